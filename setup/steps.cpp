@@ -1,0 +1,3 @@
+#include "setup/steps.h"
+
+std::vector<Step> steps() { return {}; }

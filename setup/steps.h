@@ -1,0 +1,8 @@
+// The installer's setup steps, in the order the runner takes them.
+#pragma once
+
+#include "app/step.h"
+
+#include <vector>
+
+std::vector<Step> steps();
