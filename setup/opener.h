@@ -1,0 +1,17 @@
+// The system's commands for opening a file with a named app, and with its default handler.
+#pragma once
+
+#include <string_view>
+
+namespace opener {
+
+#ifdef __APPLE__
+inline constexpr std::string_view withApp = "open -b";
+inline constexpr std::string_view withDefault = "open";
+#else
+// Desktop-entry ids are reverse-DNS names, like the Mac's bundle identifiers.
+inline constexpr std::string_view withApp = "gtk-launch";
+inline constexpr std::string_view withDefault = "xdg-open";
+#endif
+
+} // namespace opener
