@@ -1,0 +1,104 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+namespace platform {
+
+namespace {
+
+std::string homeFromUserDatabase() {
+    long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::size_t size = suggested > 0 ? static_cast<std::size_t>(suggested) : 4096;
+    // Some systems give a size too small for long entries; grow until the record fits.
+    for (; size <= (std::size_t{1} << 20); size *= 2) {
+        std::string buffer(size, '\0');
+        passwd entry{};
+        passwd* found = nullptr;
+        int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE)
+            continue;
+        if (error != 0 || found == nullptr || found->pw_dir == nullptr)
+            return {};
+        return found->pw_dir;
+    }
+    return {};
+}
+
+timespec ownModificationTime(const struct stat& info) {
+#ifdef __APPLE__
+    return info.st_mtimespec;
+#else
+    return info.st_mtim;
+#endif
+}
+
+// Times beyond what a Moment can hold (about 1677 to 2262) are pinned to its ends rather
+// than wrapped around, so a file stamped far in the future still counts as recent.
+Moment momentFrom(const timespec& time) {
+    using Limits = std::numeric_limits<Moment::rep>;
+    constexpr Moment::rep perSecond = 1'000'000'000;
+    const auto seconds = static_cast<Moment::rep>(time.tv_sec);
+    const auto nanoseconds = static_cast<Moment::rep>(time.tv_nsec);
+    if (seconds > (Limits::max() - nanoseconds) / perSecond)
+        return Moment::max();
+    if (seconds < Limits::min() / perSecond + 1)
+        return Moment::min();
+    return Moment(std::chrono::nanoseconds(seconds * perSecond + nanoseconds));
+}
+
+} // namespace
+
+Moment now() {
+    return std::chrono::time_point_cast<Moment::duration>(std::chrono::system_clock::now());
+}
+
+std::string homeDirectory() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] == '/')
+        return home;
+    return homeFromUserDatabase();
+}
+
+// A folder passes access(X_OK) too, but a folder is no program; only files count.
+bool isExecutableFile(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return false;
+    return access(path.c_str(), X_OK) == 0;
+}
+
+std::optional<std::vector<std::string>> listFolder(const std::string& path) {
+    DIR* folder = opendir(path.c_str());
+    if (folder == nullptr)
+        return std::nullopt;
+    std::vector<std::string> names;
+    errno = 0;
+    while (const dirent* entry = readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+        errno = 0;
+    }
+    const bool readFailed = errno != 0;
+    closedir(folder);
+    if (readFailed)
+        return std::nullopt;
+    return names;
+}
+
+std::optional<Moment> modificationTime(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0)
+        return std::nullopt;
+    return momentFrom(ownModificationTime(info));
+}
+
+} // namespace platform

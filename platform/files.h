@@ -15,7 +15,8 @@ Moment now();
 // HOME when it holds an absolute path, else the user database; read at each call.
 std::string homeDirectory();
 
-// True when something exists at the path and the current user may execute it.
+// True when a file (a link followed) exists at the path and the current user may execute it;
+// a folder never passes.
 bool isExecutableFile(const std::string& path);
 
 // Names directly inside the folder, hidden ones included, "." and ".." left out, in the
