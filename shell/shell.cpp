@@ -1,0 +1,194 @@
+#include "shell/shell.h"
+
+#include "shell/stream_reader.h"
+#include "shell/utf8.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <spawn.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+
+extern char** environ;
+
+namespace {
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        if (this != &other) {
+            close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    ~Descriptor() { close(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    void close() {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
+};
+
+// A copy above the standard descriptors, closed on exec. Being above 2 keeps the child's
+// redirections from overwriting the pipe before it is duplicated onto 1 and 2.
+Descriptor liftedCloseOnExec(Descriptor fd) {
+    return Descriptor(fcntl(fd.get(), F_DUPFD_CLOEXEC, 3));
+}
+
+struct Pipe {
+    Descriptor read;
+    Descriptor write;
+};
+
+std::optional<Pipe> openPipe() {
+    int ends[2];
+    if (pipe(ends) != 0)
+        return std::nullopt;
+    Pipe channel{liftedCloseOnExec(Descriptor(ends[0])), liftedCloseOnExec(Descriptor(ends[1]))};
+    if (!channel.read.valid() || !channel.write.valid())
+        return std::nullopt;
+    return channel;
+}
+
+class SpawnFileActions {
+  public:
+    SpawnFileActions() { ready_ = posix_spawn_file_actions_init(&actions_) == 0; }
+    SpawnFileActions(const SpawnFileActions&) = delete;
+    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
+    ~SpawnFileActions() {
+        if (ready_)
+            posix_spawn_file_actions_destroy(&actions_);
+    }
+
+    // Null device on 0, the pipe on 1 and 2, and nothing else of ours open in the child.
+    bool describe(int output) {
+        if (!ready_)
+            return false;
+        return posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
+               posix_spawn_file_actions_adddup2(&actions_, output, 1) == 0 &&
+               posix_spawn_file_actions_adddup2(&actions_, output, 2) == 0 && closeTheRest();
+    }
+
+    const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+  private:
+    bool closeTheRest() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+        // Also catches descriptors that other code opened without close-on-exec.
+        return posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+#else
+        return true; // macOS closes them through POSIX_SPAWN_CLOEXEC_DEFAULT
+#endif
+    }
+
+    posix_spawn_file_actions_t actions_;
+    bool ready_ = false;
+};
+
+class SpawnAttributes {
+  public:
+    SpawnAttributes() { ready_ = posix_spawnattr_init(&attributes_) == 0; }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    ~SpawnAttributes() {
+        if (ready_)
+            posix_spawnattr_destroy(&attributes_);
+    }
+
+    // The child starts with an empty signal mask and every signal at its default action,
+    // whatever the calling thread blocks or the process ignores.
+    bool describe() {
+        if (!ready_)
+            return false;
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef __APPLE__
+        flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
+#endif
+        return posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+               posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
+               posix_spawnattr_setflags(&attributes_, flags) == 0;
+    }
+
+    const posix_spawnattr_t* get() const {
+        return &attributes_;
+    }
+
+  private:
+    posix_spawnattr_t attributes_;
+    bool ready_ = false;
+};
+
+// The child's pid, or nothing when it could not be started; a missing or non-executable
+// program is reported here by posix_spawn itself rather than as an exit status.
+std::optional<pid_t> startChild(const std::string& program, const std::string& commandLine,
+                                int output) {
+    SpawnFileActions actions;
+    SpawnAttributes attributes;
+    if (!actions.describe(output) || !attributes.describe())
+        return std::nullopt;
+    // posix_spawn takes non-const pointers for historical reasons; it does not write to them.
+    char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-lc"),
+                               const_cast<char*>(commandLine.c_str()), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), arguments, environ) !=
+        0)
+        return std::nullopt;
+    return pid;
+}
+
+// True when the child exited normally with status 0; a child ended by a signal is not.
+bool exitedCleanly(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+ShellResult couldNotStart() {
+    return {false, kCouldNotStartShell};
+}
+
+} // namespace
+
+ShellResult shell(const std::string& commandLine) {
+    return shellWithProgram(kShellProgram, commandLine);
+}
+
+ShellResult shellWithProgram(const std::string& program, const std::string& commandLine) {
+    std::optional<Pipe> channel = openPipe();
+    if (!channel)
+        return couldNotStart();
+    std::optional<pid_t> child = startChild(program, commandLine, channel->write.get());
+    // From here only the child and whatever it starts hold the write end, so end of file
+    // arrives once they have all closed it.
+    channel->write.close();
+    if (!child)
+        return couldNotStart();
+
+    std::string bytes = readToEnd(channel->read.get());
+    // Closed before waiting: should reading have stopped early, a child still writing gets a
+    // broken pipe instead of blocking for ever.
+    channel->read.close();
+    std::string out = repairUtf8(std::move(bytes));
+    bool ok = exitedCleanly(*child);
+    return {ok, std::move(out)};
+}

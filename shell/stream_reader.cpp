@@ -1,0 +1,92 @@
+#include "shell/stream_reader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Chunks grow so that short outputs cost one small mapping, but stay bounded: when they are
+// joined, the peak is the whole stream plus the one chunk being copied.
+constexpr std::size_t kFirstChunk = 64 * 1024;
+constexpr std::size_t kLargestChunk = 4 * 1024 * 1024;
+
+struct Chunk {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::size_t capacity = 0;
+};
+
+// Anonymous mappings rather than the heap: their pages become resident only when written to,
+// and are handed back to the system the moment each chunk is unmapped.
+class ChunkList {
+  public:
+    ChunkList() = default;
+    ChunkList(const ChunkList&) = delete;
+    ChunkList& operator=(const ChunkList&) = delete;
+    ~ChunkList() {
+        for (Chunk& chunk : chunks_)
+            release(chunk);
+    }
+
+    // The last chunk, with room in it; null when no memory could be mapped.
+    Chunk* chunkWithRoom() {
+        if (chunks_.empty() || chunks_.back().size == chunks_.back().capacity) {
+            std::size_t capacity = chunks_.empty()
+                                       ? kFirstChunk
+                                       : std::min(chunks_.back().capacity * 2, kLargestChunk);
+            void* data =
+                mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANON, -1, 0);
+            if (data == MAP_FAILED)
+                return nullptr;
+            chunks_.push_back({static_cast<char*>(data), 0, capacity});
+        }
+        return &chunks_.back();
+    }
+
+    void grew(std::size_t count) { total_ += count; }
+
+    std::string joinAndRelease() {
+        std::string joined;
+        joined.reserve(total_);
+        for (Chunk& chunk : chunks_) {
+            joined.append(chunk.data, chunk.size);
+            release(chunk);
+        }
+        chunks_.clear();
+        total_ = 0;
+        return joined;
+    }
+
+  private:
+    static void release(Chunk& chunk) {
+        if (chunk.data != nullptr)
+            munmap(chunk.data, chunk.capacity);
+        chunk = {};
+    }
+
+    std::vector<Chunk> chunks_;
+    std::size_t total_ = 0;
+};
+
+} // namespace
+
+std::string readToEnd(int fd) {
+    ChunkList chunks;
+    for (;;) {
+        Chunk* chunk = chunks.chunkWithRoom();
+        if (chunk == nullptr)
+            break;
+        ssize_t count = read(fd, chunk->data + chunk->size, chunk->capacity - chunk->size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        chunk->size += static_cast<std::size_t>(count);
+        chunks.grew(static_cast<std::size_t>(count));
+    }
+    return chunks.joinAndRelease();
+}
