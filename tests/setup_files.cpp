@@ -1,0 +1,113 @@
+// The POSIX file layer: home directory, executable test, folder listing, modification times.
+#include "platform/files.h"
+#include "setup_home.h"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace testhome;
+using platform::Moment;
+
+namespace {
+
+std::string homeFromUserDatabase() {
+    return getpwuid(getuid())->pw_dir;
+}
+
+} // namespace
+
+TEST(HomeDirectory, TakesHomeOnlyWhenItIsAnAbsolutePath) {
+    const std::string database = homeFromUserDatabase();
+    struct Case {
+        std::optional<std::string> home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"/tmp/somewhere", "/tmp/somewhere"},
+        {"/tmp/elsewhere/", "/tmp/elsewhere/"},
+        {"relative/home", database},
+        {"~", database},
+        {"", database},
+        {std::nullopt, database},
+    };
+    for (const Case& c : cases) {
+        ScopedVariable home("HOME", c.home);
+        EXPECT_EQ(platform::homeDirectory(), c.expected) << c.home.value_or("(unset)");
+    }
+}
+
+TEST(IsExecutableFile, OnlyFilesTheUserMayRun) {
+    TempFolder folder;
+    const std::string dir = folder.path();
+    writeFile(dir + "/runnable", "#!/bin/sh\n", 0755);
+    writeFile(dir + "/owner-only", "#!/bin/sh\n", 0700);
+    writeFile(dir + "/plain", "text", 0644);
+    makeFolder(dir + "/folder");
+    std::filesystem::create_symlink(dir + "/runnable", dir + "/link-to-runnable");
+    std::filesystem::create_symlink(dir + "/plain", dir + "/link-to-plain");
+    std::filesystem::create_symlink(dir + "/folder", dir + "/link-to-folder");
+    std::filesystem::create_symlink(dir + "/gone", dir + "/dangling");
+
+    const std::pair<const char*, bool> cases[] = {
+        {"runnable", true},        {"owner-only", true},       {"plain", false},
+        {"folder", false},         {"link-to-runnable", true}, {"link-to-plain", false},
+        {"link-to-folder", false}, {"dangling", false},        {"missing", false},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(platform::isExecutableFile(dir + "/" + name), expected) << name;
+    EXPECT_FALSE(platform::isExecutableFile(""));
+}
+
+TEST(ListFolder, NamesEveryEntryButTheFolderAndItsParent) {
+    TempFolder folder;
+    const std::string dir = folder.path();
+    writeFile(dir + "/plain", "");
+    writeFile(dir + "/.hidden", "");
+    writeFile(dir + "/sub/inner", "");
+    std::filesystem::create_symlink(dir + "/gone", dir + "/dangling");
+
+    auto names = platform::listFolder(dir);
+    ASSERT_TRUE(names);
+    std::sort(names->begin(), names->end());
+    EXPECT_EQ(*names, (std::vector<std::string>{".hidden", "dangling", "plain", "sub"}));
+
+    makeFolder(dir + "/empty");
+    EXPECT_EQ(platform::listFolder(dir + "/empty"), std::vector<std::string>{});
+}
+
+TEST(ListFolder, FailsForWhatIsNoReadableFolder) {
+    TempFolder folder;
+    writeFile(folder.path() + "/file", "");
+    EXPECT_FALSE(platform::listFolder(folder.path() + "/missing"));
+    EXPECT_FALSE(platform::listFolder(folder.path() + "/file"));
+    EXPECT_FALSE(platform::listFolder(""));
+}
+
+TEST(ModificationTime, KeepsNanosecondsAndDoesNotFollowLinks) {
+    TempFolder folder;
+    const std::string target = folder.path() + "/target";
+    const std::string link = folder.path() + "/link";
+    writeFile(target, "");
+    std::filesystem::create_symlink(target, link);
+    setModificationTime(target, timespec{1'600'000'000, 1});
+    setModificationTime(link, timespec{1'700'000'000, 123'456'789});
+
+    using std::chrono::nanoseconds;
+    EXPECT_EQ(platform::modificationTime(target), Moment(nanoseconds(1'600'000'000'000'000'001)));
+    EXPECT_EQ(platform::modificationTime(link), Moment(nanoseconds(1'700'000'000'123'456'789)));
+    EXPECT_FALSE(platform::modificationTime(folder.path() + "/missing"));
+}
+
+TEST(ModificationTime, PinsTimesBeyondRangeToTheLatestMoment) {
+    TempFolder folder;
+    const std::string file = folder.path() + "/far-future";
+    writeFile(file, "");
+    // The year 2400: later than nanoseconds since 1970 fit in 64 bits.
+    setModificationTime(file, timespec{13'569'465'600, 0});
+    EXPECT_EQ(platform::modificationTime(file), Moment::max());
+}

@@ -1,0 +1,200 @@
+// Finding the tool: the install locations in order, then the real login zsh's look-up.
+#include "setup/contract.h"
+#include "setup/locator.h"
+#include "setup_home.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+
+using namespace testhome;
+
+namespace {
+
+const std::string standIn = "#!/bin/sh\nexit 0\n";
+
+enum class Kind { Runnable, Plain, Folder, LinkToRunnable };
+enum Candidate { Opt, UsrLocal, LocalBin, TovikBin };
+
+// A temporary home, two temporary stand-ins for the system-wide locations, and a folder on
+// PATH that may hold a stand-in tool. The home's .zshenv leaves a mark when a shell starts.
+class Locator : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        systemWide = {system.path() + "/opt/bin/tovik", system.path() + "/usr/local/bin/tovik"};
+        writeFile(home.path() + "/.zshenv", ": > \"$HOME/shell-started\"\n");
+    }
+
+    std::string candidate(Candidate c) const {
+        switch (c) {
+        case Opt:
+            return systemWide[0];
+        case UsrLocal:
+            return systemWide[1];
+        case LocalBin:
+            return home.path() + "/.local/bin/tovik";
+        case TovikBin:
+            return home.path() + "/.tovik/bin/tovik";
+        }
+        return {};
+    }
+
+    void place(Candidate c, Kind kind) {
+        const std::string path = candidate(c);
+        switch (kind) {
+        case Kind::Runnable:
+            return writeFile(path, standIn, 0755);
+        case Kind::Plain:
+            return writeFile(path, standIn, 0644);
+        case Kind::Folder:
+            return makeFolder(path);
+        case Kind::LinkToRunnable:
+            makeFolder(std::filesystem::path(path).parent_path());
+            writeFile(system.path() + "/elsewhere/tovik", standIn, 0755);
+            std::filesystem::create_symlink(system.path() + "/elsewhere/tovik", path);
+        }
+    }
+
+    std::string standInOnPath() const { return bin.path() + "/tovik"; }
+    void putStandInOnPath() { writeFile(standInOnPath(), standIn, 0755); }
+    void appendToStartUpFile(const std::string& name, const std::string& text) {
+        std::ofstream(home.path() + "/" + name, std::ios::app) << text;
+    }
+
+    std::optional<std::string> find() {
+        const std::string_view locations[] = {systemWide[0], systemWide[1]};
+        return findTovikWith(locations);
+    }
+    bool shellStarted() const { return std::filesystem::exists(home.path() + "/shell-started"); }
+
+    TempHome home;
+    ScopedVariable fresh{contract::freshFlag, std::nullopt};
+    TempFolder system;
+    TempFolder bin;
+    ScopedVariable path{"PATH", bin.path() + ":/usr/bin:/bin"};
+    std::array<std::string, 2> systemWide;
+};
+
+} // namespace
+
+TEST_F(Locator, TestsTheLocationsInOrder) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> flag;
+        std::map<Candidate, Kind> present;
+        std::optional<Candidate> expected;
+    };
+    const Kind run = Kind::Runnable;
+    const Case cases[] = {
+        {"system-wide before home", std::nullopt, {{UsrLocal, run}, {LocalBin, run}}, UsrLocal},
+        {"first system-wide first", std::nullopt, {{Opt, run}, {UsrLocal, run}}, Opt},
+        {"fresh skips system-wide", "1", {{Opt, run}, {TovikBin, run}}, TovikBin},
+        {"home locations in order", std::nullopt, {{LocalBin, run}, {TovikBin, run}}, LocalBin},
+        {"home locations in order, fresh", "1", {{LocalBin, run}, {TovikBin, run}}, LocalBin},
+        {"non-executable file passed over",
+         std::nullopt,
+         {{Opt, Kind::Plain}, {UsrLocal, run}},
+         UsrLocal},
+        {"folder passed over", std::nullopt, {{Opt, Kind::Folder}, {UsrLocal, run}}, UsrLocal},
+        {"link kept as listed", "1", {{LocalBin, Kind::LinkToRunnable}}, LocalBin},
+        {"empty flag is off", "", {{Opt, run}, {LocalBin, run}}, Opt},
+        {"flag true is off", "true", {{Opt, run}, {LocalBin, run}}, Opt},
+        {"flag yes is off", "yes", {{Opt, run}, {LocalBin, run}}, Opt},
+        {"flag with spaces is off", " 1 ", {{Opt, run}, {LocalBin, run}}, Opt},
+        {"flag 01 is off", "01", {{Opt, run}, {LocalBin, run}}, Opt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home.path() + "/.local");
+        std::filesystem::remove_all(home.path() + "/.tovik");
+        std::filesystem::remove_all(system.path() + "/opt");
+        std::filesystem::remove_all(system.path() + "/usr");
+        for (const auto& [where, kind] : c.present)
+            place(where, kind);
+        ScopedVariable flag(contract::freshFlag, c.flag);
+
+        EXPECT_EQ(find(), c.expected ? std::optional(candidate(*c.expected)) : std::nullopt);
+        EXPECT_FALSE(shellStarted());
+    }
+}
+
+TEST_F(Locator, FreshLooksOnlyInTheHomeAndRunsNothing) {
+    place(Opt, Kind::Runnable);
+    putStandInOnPath();
+    ScopedVariable flag(contract::freshFlag, "1");
+    EXPECT_EQ(find(), std::nullopt);
+    EXPECT_FALSE(shellStarted());
+}
+
+TEST_F(Locator, AsksTheLoginShellLast) {
+    putStandInOnPath();
+    ScopedVariable flag(contract::freshFlag, "0");
+    EXPECT_EQ(find(), standInOnPath());
+    EXPECT_TRUE(shellStarted());
+}
+
+TEST_F(Locator, NothingAnywhereIsAbsent) {
+    ScopedVariable flag(contract::freshFlag, std::nullopt);
+    EXPECT_EQ(find(), std::nullopt);
+    EXPECT_TRUE(shellStarted());
+}
+
+TEST_F(Locator, ProgramLocationsStillFindTheHomeInstall) {
+    place(TovikBin, Kind::Runnable);
+    ScopedVariable flag(contract::freshFlag, "1");
+    EXPECT_EQ(findTovik(), candidate(TovikBin));
+}
+
+// Through the real login zsh; where the answer's exact shape matters, the home's .zshenv
+// aliases `command` to a function that prints a prepared answer and exits with a chosen status.
+TEST_F(Locator, TakesTheLookUpAnswerTrimmedAndWhole) {
+    const std::string ideographicSpace = "\xE3\x80\x80", noBreakSpace = "\xC2\xA0";
+    const std::string lineSeparator = "\xE2\x80\xA8", nextLine = "\xC2\x85";
+    struct Case {
+        const char* name;
+        std::optional<std::string> answer; // replaces the real look-up when present
+        int status;
+        std::string zprofile;
+        std::optional<std::string> expected; // "@" stands for the stand-in on PATH
+    };
+    const Case cases[] = {
+        {"path between blank lines and spaces", "\n  \n\t /opt/x/tovik  \n\n", 0, "",
+         "/opt/x/tovik"},
+        {"non-zero status", "/opt/x/tovik\n", 1, "", "/opt/x/tovik"},
+        {"two lines kept whole", "/a/tovik\n/b/tovik\n", 0, "", "/a/tovik\n/b/tovik"},
+        {"wide spaces trimmed",
+         ideographicSpace + noBreakSpace + "/a/tovik" + lineSeparator + nextLine, 0, "",
+         "/a/tovik"},
+        {"empty output", "", 1, "", std::nullopt},
+        {"bare name", "tovik\n", 0, "", std::nullopt},
+        {"message", "tovik not found\n", 1, "", std::nullopt},
+        {"start-up line ahead", std::nullopt, 0, "print 'Welcome back'\n", std::nullopt},
+        {"start-up path ahead", std::nullopt, 0, "print '/etc/motd read'\n", "/etc/motd read\n@"},
+        {"real look-up", std::nullopt, 0, "", "@"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        putStandInOnPath();
+        writeFile(home.path() + "/.zshenv", "");
+        writeFile(home.path() + "/.zprofile", c.zprofile);
+        if (c.answer) {
+            writeFile(home.path() + "/answer", *c.answer);
+            appendToStartUpFile(".zshenv", "answer() { cat \"$HOME/answer\"; return " +
+                                               std::to_string(c.status) +
+                                               " }\nalias command=answer\n");
+        }
+        std::optional<std::string> expected = c.expected;
+        if (expected && expected->ends_with("@"))
+            expected->replace(expected->size() - 1, 1, standInOnPath());
+
+        EXPECT_EQ(find(), expected);
+    }
+}
+
+TEST_F(Locator, AShellFunctionNamedLikeTheToolIsNoPath) {
+    appendToStartUpFile(".zshenv", "tovik() { }\n");
+    EXPECT_EQ(find(), std::nullopt);
+    EXPECT_TRUE(shellStarted());
+}

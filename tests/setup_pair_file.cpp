@@ -1,0 +1,154 @@
+// Finding the pair file on the Desktop of a temporary home.
+#include "setup/pair_file.h"
+#include "setup_home.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
+using namespace testhome;
+using platform::Moment;
+using namespace std::chrono_literals;
+
+namespace {
+
+enum class Kind { File, Folder, Link };
+
+struct Entry {
+    std::string name; // may hold one "/" for an entry inside a subfolder
+    Kind kind;
+    std::chrono::nanoseconds fromSince;
+};
+
+const Moment since{1'700'000'000'500'000'000ns};
+
+class PairFile : public ::testing::Test {
+  protected:
+    std::string desktop() const { return home.path() + "/Desktop"; }
+
+    void place(const Entry& entry) {
+        const std::string path = desktop() + "/" + entry.name;
+        switch (entry.kind) {
+        case Kind::File:
+            writeFile(path, "pair");
+            break;
+        case Kind::Folder:
+            makeFolder(path);
+            break;
+        case Kind::Link: {
+            // The target is new; only the link's own time may decide.
+            const std::string target = home.path() + "/target";
+            writeFile(target, "pair");
+            setModificationTime(target, since + 1h);
+            std::filesystem::create_symlink(target, path);
+        }
+        }
+        setModificationTime(path, since + entry.fromSince);
+    }
+
+    TempHome home;
+};
+
+} // namespace
+
+TEST_F(PairFile, KeepsEntriesWithTheEndingModifiedAtOrAfterSince) {
+    struct Case {
+        const char* name;
+        std::vector<Entry> entries;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"exactly at since", {{"a.tovikpair", Kind::File, 0s}}, "a.tovikpair"},
+        {"one second before", {{"a.tovikpair", Kind::File, -1s}}, std::nullopt},
+        {"one nanosecond before", {{"a.tovikpair", Kind::File, -1ns}}, std::nullopt},
+        {"other letter case",
+         {{"a.TOVIKPAIR", Kind::File, 1s}, {"b.Tovikpair", Kind::File, 1s}},
+         std::nullopt},
+        {"something after the ending",
+         {{"a.tovikpair.txt", Kind::File, 1s}, {"b.tovikpair ", Kind::File, 1s}},
+         std::nullopt},
+        {"part of the ending",
+         {{"a.tovikpai", Kind::File, 1s}, {"btovikpair", Kind::File, 1s}},
+         std::nullopt},
+        {"the ending alone", {{".tovikpair", Kind::File, 1s}}, ".tovikpair"},
+        {"hidden entry", {{".a.tovikpair", Kind::File, 1s}}, ".a.tovikpair"},
+        {"folder", {{"a.tovikpair", Kind::Folder, 1s}}, "a.tovikpair"},
+        {"link with a new time", {{"a.tovikpair", Kind::Link, 1s}}, "a.tovikpair"},
+        {"link with an old time to a new file", {{"a.tovikpair", Kind::Link, -1s}}, std::nullopt},
+        {"inside a subfolder", {{"sub/a.tovikpair", Kind::File, 1s}}, std::nullopt},
+        {"old pair beside a new one",
+         {{"old.tovikpair", Kind::File, -1min}, {"new.tovikpair", Kind::File, 1s}},
+         "new.tovikpair"},
+        {"since later than every entry",
+         {{"a.tovikpair", Kind::File, -1s}, {"b.tovikpair", Kind::Folder, -2s}},
+         std::nullopt},
+        {"empty Desktop", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(desktop());
+        makeFolder(desktop());
+        for (const Entry& entry : c.entries)
+            place(entry);
+
+        const auto expected =
+            c.expected ? std::optional(desktop() + "/" + *c.expected) : std::nullopt;
+        EXPECT_EQ(newestPairFile(since), expected);
+    }
+}
+
+TEST_F(PairFile, FirstPassingEntryInListingOrderWinsNotTheNewest) {
+    makeFolder(desktop());
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        place({std::string(name) + ".tovikpair", Kind::File, 0s});
+    const auto listed = platform::listFolder(desktop());
+    ASSERT_TRUE(listed);
+    // The first entry listed is made the oldest of those that pass, the last the newest.
+    for (std::size_t i = 0; i < listed->size(); ++i)
+        setModificationTime(desktop() + "/" + (*listed)[i], since + std::chrono::seconds(i));
+    EXPECT_EQ(newestPairFile(since), desktop() + "/" + listed->front());
+}
+
+TEST_F(PairFile, NoDesktopFolderGivesNothing) {
+    EXPECT_EQ(newestPairFile(since), std::nullopt);
+    writeFile(desktop(), "a file where the folder should be");
+    EXPECT_EQ(newestPairFile(since), std::nullopt);
+}
+
+TEST_F(PairFile, ReadsTheHomeAtEveryCall) {
+    makeFolder(desktop());
+    place({"a.tovikpair", Kind::File, 1s});
+    EXPECT_EQ(newestPairFile(since), desktop() + "/a.tovikpair");
+    TempHome other;
+    EXPECT_EQ(newestPairFile(since), std::nullopt);
+}
+
+// An entry's path longer than the system accepts: listed, but its time cannot be read. It
+// counts as modified in the distant past, however new it is.
+TEST_F(PairFile, EntryWhoseTimeCannotBeReadCountsAsTheDistantPast) {
+    // A home of 3900 characters: its Desktop can still be opened, its entries cannot.
+    std::string deep = home.path();
+    while (3900 - deep.size() > 250)
+        deep += "/" + std::string(200, 'd');
+    deep += "/" + std::string(3900 - deep.size() - 1, 'e');
+    ASSERT_EQ(deep.size(), 3900u);
+    ASSERT_NO_FATAL_FAILURE(makeFolder(deep + "/Desktop"));
+    ScopedVariable deepHome("HOME", deep);
+
+    const int desktop = open((deep + "/Desktop").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(desktop, 0);
+    const std::string name = std::string(240, 'p') + ".tovikpair";
+    const int file = openat(desktop, name.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(file, 0);
+    close(file);
+    ASSERT_FALSE(platform::modificationTime(deep + "/Desktop/" + name));
+
+    EXPECT_EQ(newestPairFile(since), std::nullopt);
+
+    unlinkat(desktop, name.c_str(), 0);
+    close(desktop);
+}
