@@ -1,0 +1,43 @@
+#include "platform/process.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <system_error>
+#include <thread>
+
+namespace platform {
+
+void endProcess(int status) {
+    // _exit skips exit handlers and static destructors, which would tear the toolkit down
+    // under a thread that may still be using it; only buffered output needs saving.
+    std::fflush(nullptr);
+    _exit(status);
+}
+
+void runInBackground(std::function<void()> job) {
+    try {
+        std::thread(job).detach();
+        return;
+    } catch (const std::system_error&) {
+        // No thread to be had: doing the job here, late, beats never doing it.
+    }
+    job();
+}
+
+void runOnMainSync(const std::function<void()>& job) {
+    QCoreApplication* app = QCoreApplication::instance();
+    // Waiting on the main thread for the main thread would never end.
+    if (app == nullptr || QThread::currentThread() == app->thread()) {
+        job();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        app, [&job] { job(); }, Qt::BlockingQueuedConnection);
+}
+
+} // namespace platform
