@@ -8,24 +8,30 @@ set(TOVIK_INSTALL_SCRIPT_DIGEST "00000000000000000000000000000000000000000000000
 set(TOVIK_STORE_APP "dev.tovik.companion"
     CACHE STRING "Reverse-DNS identifier of the Tovik companion app")
 
-if(NOT TOVIK_INSTALL_SCRIPT_URL MATCHES "^https://[^/ \t\r\n]+(/[^ \t\r\n]*)?$")
+# A host name or IPv4 address with an optional port, then a path, query and fragment made of
+# the characters a URL may hold. Quotes, backslashes, spaces, braces and brackets are out:
+# the value becomes a C++ literal and a curl argument (curl would expand {} and [] as globs).
+set(_tovik_url_host "[A-Za-z0-9]([A-Za-z0-9.-]*[A-Za-z0-9])?(:[0-9]+)?")
+set(_tovik_url_rest "[A-Za-z0-9._~:/?#@!$&'()*+,;=%-]*")
+if(NOT TOVIK_INSTALL_SCRIPT_URL MATCHES "^https://${_tovik_url_host}(/${_tovik_url_rest})?$")
     message(FATAL_ERROR
-        "TOVIK_INSTALL_SCRIPT_URL must be an https:// address without spaces, got '${TOVIK_INSTALL_SCRIPT_URL}'")
+        "TOVIK_INSTALL_SCRIPT_URL must be an https:// address made of plain URL characters "
+        "(no spaces, quotes, backslashes, braces or brackets), got '${TOVIK_INSTALL_SCRIPT_URL}'")
 endif()
-if(NOT TOVIK_INSTALL_SCRIPT_DIGEST MATCHES "^[0-9a-fA-F]+$")
-    message(FATAL_ERROR
-        "TOVIK_INSTALL_SCRIPT_DIGEST must be 64 hexadecimal digits, got '${TOVIK_INSTALL_SCRIPT_DIGEST}'")
-endif()
+
 string(LENGTH "${TOVIK_INSTALL_SCRIPT_DIGEST}" _tovik_digest_length)
-if(NOT _tovik_digest_length EQUAL 64)
+if(NOT TOVIK_INSTALL_SCRIPT_DIGEST MATCHES "^[0-9a-fA-F]+$" OR NOT _tovik_digest_length EQUAL 64)
     message(FATAL_ERROR
-        "TOVIK_INSTALL_SCRIPT_DIGEST must be 64 hexadecimal digits, got ${_tovik_digest_length} characters")
+        "TOVIK_INSTALL_SCRIPT_DIGEST must be a SHA-256 digest of 64 hexadecimal digits, "
+        "got '${TOVIK_INSTALL_SCRIPT_DIGEST}' (${_tovik_digest_length} characters)")
 endif()
 # sha256sum and shasum print lower case; compare against the same.
 string(TOLOWER "${TOVIK_INSTALL_SCRIPT_DIGEST}" TOVIK_INSTALL_SCRIPT_DIGEST_LOWER)
+
 if(NOT TOVIK_STORE_APP MATCHES "^[A-Za-z][A-Za-z0-9-]*(\\.[A-Za-z0-9][A-Za-z0-9-]*)+$")
     message(FATAL_ERROR
-        "TOVIK_STORE_APP must be a reverse-DNS identifier such as com.example.App, got '${TOVIK_STORE_APP}'")
+        "TOVIK_STORE_APP must be a reverse-DNS identifier such as com.example.App, "
+        "got '${TOVIK_STORE_APP}'")
 endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/install_settings_values.h.in

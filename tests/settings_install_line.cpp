@@ -1,0 +1,221 @@
+// The install line run for real: zsh, curl, sh and the digest program against a local HTTPS
+// server with a throwaway certificate, in a temporary folder whose path needs quoting.
+
+#include "fixtures/https_server.h"
+#include "fixtures/process.h"
+#include "fixtures/standins.h"
+#include "fixtures/temp_dir.h"
+#include "setup/install_settings.h"
+#include "shell/shell.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace fixtures;
+
+namespace {
+
+// Leaves its temporary path and permissions in the marker, says so, and exits with `status`.
+std::string markerScript(int status) {
+    return "printf '%s\\n' \"$0\" >\"$TOVIK_TEST_MARKER\"\n"
+           "ls -ld \"$0\" | cut -c1-10 >>\"$TOVIK_TEST_MARKER\"\n"
+           "echo script ran\n"
+           "exit " +
+           std::to_string(status) + "\n";
+}
+
+std::string makeFolder(const std::string& path) {
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+class InstallLineTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(tmp.path().empty());
+        ASSERT_TRUE(server.running()) << server.problem();
+        setenv("HOME", home.c_str(), 1);
+        setenv("TMPDIR", scratch.c_str(), 1);
+        setenv("CURL_CA_BUNDLE", server.caPath().c_str(), 1);
+        unsetenv("CURL_HOME");
+        setenv("TOVIK_TEST_MARKER", marker.c_str(), 1);
+    }
+
+    // Serves content under name and returns its digest.
+    std::string serve(const std::string& name, const std::string& content) {
+        EXPECT_TRUE(writeFile(www + "/" + name, content));
+        return sha256Of(www + "/" + name);
+    }
+
+    // The same spawn as shell(), for the exit status that shell() folds into ok.
+    ProcessResult runInZsh(const std::string& line) {
+        return runProcess({"/bin/zsh", "-lc", line});
+    }
+
+    // The line failed, the script never ran, and no temporary file was left behind.
+    void expectNothingRan(const ShellResult& result) {
+        EXPECT_FALSE(result.ok) << result.out;
+        EXPECT_FALSE(exists(marker)) << result.out;
+        EXPECT_TRUE(isEmptyFolder(scratch)) << result.out;
+    }
+
+    TempDir tmp;
+    std::string www = makeFolder(tmp / "www");
+    std::string home = makeFolder(tmp / "home");
+    std::string scratch = makeFolder(tmp / "scratch");
+    std::string marker = tmp / "marker";
+    HttpsServer server{www};
+};
+
+TEST_F(InstallLineTest, AGoodScriptRunsFromAPrivateTemporaryFileAndGivesItsStatus) {
+    struct Case {
+        int status;
+        bool upperCaseDigest;
+    };
+    for (Case c : {Case{0, false}, Case{7, true}}) {
+        SCOPED_TRACE(c.status);
+        std::string digest = serve("install.sh", markerScript(c.status));
+        if (c.upperCaseDigest)
+            for (char& ch : digest)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+
+        ProcessResult result = runInZsh(makeInstallLine(server.url("/install.sh"), digest));
+
+        EXPECT_EQ(result.status, c.status) << result.out;
+        EXPECT_EQ(lastLine(result.out), "script ran");
+        std::string ran = readFile(marker);
+        EXPECT_EQ(ran.rfind(scratch + "/", 0), 0u) << ran;
+        EXPECT_NE(ran.find("\n-rw-------\n"), std::string::npos) << ran;
+        EXPECT_TRUE(isEmptyFolder(scratch)) << "temporary file left behind";
+        std::filesystem::remove(marker);
+    }
+}
+
+TEST_F(InstallLineTest, ATamperedScriptIsNotRunAndTheLastLineNamesBothDigests) {
+    std::string expected = serve("install.sh", markerScript(0));
+    std::string actual = serve("install.sh", markerScript(0) + "echo tampered\n");
+
+    ShellResult result = shell(makeInstallLine(server.url("/install.sh"), expected));
+
+    expectNothingRan(result);
+    EXPECT_EQ(lastLine(result.out),
+              "install script SHA-256 mismatch: expected " + expected + ", got " + actual);
+}
+
+TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
+    std::string digest = serve("install.sh", markerScript(0));
+    std::string otherAuthority = tmp / "other-ca";
+    ASSERT_EQ(runProcess({"sh", fixturePath("make_cert.sh"), otherAuthority}).status, 0);
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string trusted;
+        const char* curlSays;
+    };
+    std::vector<Case> cases = {
+        {"missing file", server.url("/missing.sh"), server.caPath(), "404"},
+        {"refused connection", "https://127.0.0.1:" + std::to_string(closedPort()) + "/install.sh",
+         server.caPath(), "curl: (7)"},
+        {"untrusted certificate", server.url("/install.sh"), otherAuthority + "/ca.pem",
+         "curl: (60)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("CURL_CA_BUNDLE", c.trusted.c_str(), 1);
+
+        ShellResult result = shell(makeInstallLine(c.url, digest));
+
+        expectNothingRan(result);
+        EXPECT_NE(lastLine(result.out).find(c.curlSays), std::string::npos) << result.out;
+    }
+}
+
+TEST_F(InstallLineTest, RedirectsAreFollowed) {
+    std::string digest = serve("install.sh", markerScript(0));
+
+    ProcessResult result = runInZsh(makeInstallLine(server.url("/redirect/install.sh"), digest));
+
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(exists(marker));
+}
+
+// Shell syntax in the address reaches curl untouched: any expansion would change the path
+// asked for, and the server holds the script under the literal name only.
+TEST_F(InstallLineTest, TheAddressIsOneWordWhateverItHolds) {
+    const std::string name = "it's;$(false)`false`$HOME&a=(1)|x.sh";
+    std::string digest = serve(name, markerScript(0));
+
+    ProcessResult result = runInZsh(makeInstallLine(server.url("/" + name), digest));
+
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_TRUE(exists(marker));
+}
+
+// As pasted into Terminal by a user, in either shell the user may have.
+TEST_F(InstallLineTest, AnAppendedAgentStartRunsOnlyAfterAGoodInstall) {
+    std::string bin = makeFolder(tmp / "bin");
+    std::filesystem::copy_file(standinTool(), bin + "/tovik");
+    std::string record = tmp / "record";
+    setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
+    setenv("TOVIK_STANDIN_RECORD", record.c_str(), 1);
+    std::string good = serve("install.sh", markerScript(0));
+    serve("failing.sh", markerScript(3));
+    std::string failingDigest = sha256Of(www + "/failing.sh");
+
+    struct Case {
+        const char* name;
+        std::string line;
+        bool agentStarts;
+    };
+    std::vector<Case> cases = {
+        {"good install", makeInstallLine(server.url("/install.sh"), good), true},
+        {"script fails", makeInstallLine(server.url("/failing.sh"), failingDigest), false},
+        {"tampered", makeInstallLine(server.url("/install.sh"), failingDigest), false},
+        {"missing file", makeInstallLine(server.url("/missing.sh"), good), false},
+    };
+    for (const char* terminal : {"/bin/zsh", "bash"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(terminal) + ": " + c.name);
+            std::filesystem::remove(record);
+
+            ProcessResult result = runProcess({terminal, "-c", c.line + " && tovik agent up"});
+
+            EXPECT_EQ(result.status == 0, c.agentStarts) << result.out;
+            std::vector<std::vector<std::string>> calls = readRecord(record);
+            if (c.agentStarts)
+                EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"tovik", "agent", "up"}}));
+            else
+                EXPECT_TRUE(calls.empty()) << result.out;
+        }
+    }
+}
+
+// The published script's stand-in, fetched and checked like the real one.
+TEST_F(InstallLineTest, TheStandInInstallScriptPutsTheToolInEitherHomeLocation) {
+    std::string digest = writeInstallScript(www + "/install.sh");
+    ASSERT_FALSE(digest.empty());
+    struct Case {
+        const char* local;
+        const char* installed;
+    };
+    for (Case c : {Case{"0", "/.tovik/bin/tovik"}, Case{"1", "/.local/bin/tovik"}}) {
+        SCOPED_TRACE(c.installed);
+        setenv("TOVIK_STANDIN_INSTALL_LOCAL", c.local, 1);
+
+        ProcessResult result = runInZsh(makeInstallLine(server.url("/install.sh"), digest));
+
+        EXPECT_EQ(result.status, 0) << result.out;
+        EXPECT_EQ(readFile(home + c.installed), readFile(standinTool()));
+        EXPECT_EQ(runProcess({home + c.installed, "agent", "up", "--at-login"}).status, 0);
+    }
+    setenv("TOVIK_STANDIN_FAIL_INSTALL", "1", 1);
+    ShellResult failed = shell(makeInstallLine(server.url("/install.sh"), digest));
+    EXPECT_FALSE(failed.ok);
+    EXPECT_NE(lastLine(failed.out).find("TOVIK_STANDIN_FAIL_INSTALL"), std::string::npos);
+}
+
+} // namespace
