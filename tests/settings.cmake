@@ -35,3 +35,4 @@ tovik_settings_configure_case(url_query "-DTOVIK_INSTALL_SCRIPT_URL=https://a.de
 
 tovik_test(settings_install_line_test SOURCES settings_install_line.cpp LIBS tovik_setup)
 tovik_test(settings_sandbox_test SOURCES settings_sandbox.cpp LIBS tovik_setup)
+tovik_test(settings_standins_test SOURCES settings_standins.cpp LIBS tovik_shell)
