@@ -94,8 +94,11 @@ class LabelWidget final : public QLabel {
 
   protected:
     void changeEvent(QEvent* event) override {
-        if (event->type() == QEvent::ApplicationPaletteChange ||
-            event->type() == QEvent::ThemeChange)
+        const QEvent::Type type = event->type();
+        // Comparing first stops the palette change that applyColor itself causes.
+        if ((type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange ||
+             type == QEvent::ThemeChange) &&
+            palette().color(QPalette::WindowText) != resolvedColor(color_))
             applyColor();
         QLabel::changeEvent(event);
     }

@@ -164,10 +164,11 @@ Application& Application::shared() {
     static int argc = 1;
     static char name[] = "tovik-installer";
     static char* argv[] = {name, nullptr};
-    // A host program (a test, say) may have made its own toolkit application already.
-    static std::unique_ptr<QApplication> toolkit = QCoreApplication::instance() == nullptr
-                                                       ? std::make_unique<QApplication>(argc, argv)
-                                                       : nullptr;
+    // Like the platform's own application object it is never destroyed: tearing the toolkit
+    // down in static destructors would race with state it shares. A host program (a test,
+    // say) may have made its own toolkit application already.
+    if (QCoreApplication::instance() == nullptr)
+        new QApplication(argc, argv);
     static Application app;
     return app;
 }

@@ -1,0 +1,20 @@
+# The installer window and step runner: in-process tests on Qt's offscreen platform, tests of
+# how the process ends through a child program, and the real program in a real X window.
+find_package(Qt6 REQUIRED COMPONENTS Test)
+
+tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_app Qt6::Widgets Qt6::Test)
+
+add_executable(app_child app_child.cpp)
+target_link_libraries(app_child PRIVATE tovik_app Qt6::Widgets)
+target_include_directories(app_child PRIVATE ${PROJECT_SOURCE_DIR})
+
+tovik_test(app_process_test SOURCES app_process.cpp LIBS)
+add_dependencies(app_process_test app_child tovik-installer)
+target_compile_definitions(app_process_test PRIVATE
+    APP_CHILD_PATH="$<TARGET_FILE:app_child>"
+    TOVIK_INSTALLER_PATH="$<TARGET_FILE:tovik-installer>")
+
+add_test(NAME app_screenshot
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
+                 $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window.png)
+set_tests_properties(app_screenshot PROPERTIES TIMEOUT 120)
