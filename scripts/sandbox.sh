@@ -69,17 +69,17 @@ esac
 
 base=$(mktemp -d)
 server_pid=
-cleanup() {
-    if [ -n "$server_pid" ]; then
-        kill "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
+command_pid=
+stop() { # pid
+    if [ -n "$1" ]; then
+        kill "$1" 2>/dev/null || true
+        wait "$1" 2>/dev/null || true
     fi
-    rm -rf "$base"
 }
-trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'stop "$server_pid"; rm -rf "$base"' EXIT
+trap 'stop "$command_pid"; exit 129' HUP
+trap 'stop "$command_pid"; exit 130' INT
+trap 'stop "$command_pid"; exit 143' TERM
 
 home="$base/it's a \$HOME"
 certs="$base/certs"
@@ -136,12 +136,18 @@ EOF
 }
 
 set +e
-if [ $# -gt 0 ]; then
-    "$@"
-elif [ -t 0 ]; then
+if [ $# -eq 0 ]; then
     describe
+    [ -t 0 ] || exit 0
     echo "Leave this shell to remove the sandbox."
+    # In the foreground: an interactive shell handles Ctrl-C itself and ignores SIGTERM.
     "${SHELL:-/bin/sh}" -i
-else
-    describe
+    exit
 fi
+# Waited for in the background, so that a signal to the sandbox ends the command and the
+# sandbox at once; stdin is handed over explicitly, as background commands get /dev/null.
+exec 3<&0
+"$@" <&3 3<&- &
+command_pid=$!
+exec 3<&-
+wait "$command_pid"
