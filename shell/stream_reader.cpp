@@ -3,11 +3,29 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
+
+// Faulting in a large output page by page costs more than copying it; where the system
+// offers large pages on request, ask for them. Only for sizes that the allocator serves
+// from a mapping of their own, so no small neighbouring allocation is affected.
+void preferLargePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::size_t kWorthIt = 64 * 1024 * 1024;
+    if (size < kWorthIt)
+        return;
+    const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t firstPage = (start + pageSize - 1) & ~(pageSize - 1);
+    const std::uintptr_t end = (start + size) & ~(pageSize - 1);
+    if (end > firstPage)
+        madvise(reinterpret_cast<void*>(firstPage), end - firstPage, MADV_HUGEPAGE);
+#endif
+}
 
 // Chunks grow so that short outputs cost one small mapping, but stay bounded: when they are
 // joined, the peak is the whole stream plus the one chunk being copied.
@@ -52,6 +70,7 @@ class ChunkList {
     std::string joinAndRelease() {
         std::string joined;
         joined.reserve(total_);
+        preferLargePages(joined.data(), total_);
         for (Chunk& chunk : chunks_) {
             joined.append(chunk.data, chunk.size);
             release(chunk);

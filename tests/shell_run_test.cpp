@@ -1,0 +1,121 @@
+#include "shell/shell.h"
+#include "shell_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+struct RunCase {
+    const char* name;
+    const char* commandLine;
+    bool ok;
+    const char* out;
+};
+
+class ShellRun : public testing::TestWithParam<RunCase> {};
+
+TEST_P(ShellRun, GivesStatusAndWholeOutput) {
+    const RunCase& c = GetParam();
+    ShellResult result = shell(c.commandLine);
+    EXPECT_EQ(result.ok, c.ok);
+    EXPECT_EQ(result.out, c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShellRun,
+    testing::Values(
+        RunCase{"NothingPrinted", "true", true, ""}, RunCase{"ExitStatus", "exit 3", false, ""},
+        RunCase{"ErrorText", "print -u2 'no such thing'; exit 1", false, "no such thing\n"},
+        RunCase{"StreamsInWriteOrder", "print out1; print -u2 err1; print out2; print -u2 err2",
+                true, "out1\nerr1\nout2\nerr2\n"},
+        RunCase{"TrailingLineFeedKept", "print /usr/local/bin/tovik", true,
+                "/usr/local/bin/tovik\n"},
+        RunCase{"IllFormedByteReplaced", "print -n $'one\\xfftwo\\n\\xff\\n'", true,
+                "one\xEF\xBF\xBDtwo\n\xEF\xBF\xBD\n"},
+        RunCase{"NoInput", "cat", true, ""},
+        RunCase{"InputIsNullDevice", "read -r answer; print -r -- \"[$answer] $?\"", true,
+                "[] 1\n"},
+        RunCase{"LastCommandDecides", "false || true", true, ""},
+        RunCase{"KilledBySignal", "kill -KILL $$", false, ""},
+        RunCase{"TerminatedBySignal", "print before; kill -TERM $$; print after", false,
+                "before\n"},
+        RunCase{"LineUnchanged", "print -r -- \"$0\" '$HOME' \\\"", true, "/bin/zsh $HOME \"\n"}),
+    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(Shell, SyntaxErrorGivesZshsMessage) {
+    ShellResult result = shell("if then");
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.out.find("parse error"), std::string::npos) << result.out;
+}
+
+TEST(Shell, ReturnsOutputLargerThan64MiBWhole) {
+    std::string expected;
+    for (int i = 1; i <= 9000000; ++i) {
+        expected += std::to_string(i);
+        expected += '\n';
+    }
+    ASSERT_GT(expected.size(), std::size_t{64} << 20);
+    ShellResult result = shell("seq 1 9000000");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.out.size(), expected.size());
+    EXPECT_TRUE(result.out == expected);
+}
+
+TEST(Shell, WaitsForBackgroundJobThatHoldsTheOutput) {
+    ShellResult result = shell("(sleep 0.3; print late) & print early");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.out, "early\nlate\n");
+}
+
+TEST(Shell, DoesNotWaitForBackgroundJobWithOutputElsewhere) {
+    ShellResult result = shell("sleep 60 >/dev/null 2>&1 & print $!");
+    ASSERT_TRUE(result.ok);
+    pid_t sleeper = std::stoi(result.out);
+    // Still running, so shell came back without waiting for it.
+    EXPECT_EQ(kill(sleeper, 0), 0);
+    kill(sleeper, SIGKILL);
+}
+
+TEST(Shell, ProgramThatCannotStartIsReportedAsSuch) {
+    shelltest::TempFolder folder;
+    const std::string plainFile = folder.path() / "not-executable";
+    const std::string garbage = folder.path() / "no-format";
+    std::ofstream(plainFile) << "#!/bin/sh\necho hi\n";
+    std::ofstream(garbage) << "\x7f"
+                              "ELF garbage";
+    chmod(plainFile.c_str(), 0644);
+    chmod(garbage.c_str(), 0755);
+
+    for (const std::string& program : {std::string("/nonexistent/zsh"), std::string(), plainFile,
+                                       garbage, folder.path().string()}) {
+        ShellResult result = shellWithProgram(program, "true");
+        EXPECT_FALSE(result.ok) << program;
+        EXPECT_EQ(result.out, kCouldNotStartShell) << program;
+    }
+}
+
+// A process started without standard descriptors gets the pipe as 0..2 unless the runner
+// moves it out of the way; the child must still see the null device and one stream.
+TEST(Shell, WorksWhenTheCallerHasNoStandardDescriptors) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(0);
+        close(1);
+        close(2);
+        ShellResult result = shell("print out; print -u2 err; cat");
+        _exit(result.ok && result.out == "out\nerr\n" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
