@@ -17,6 +17,8 @@ extern char** environ;
 
 namespace {
 
+[[maybe_unused]] constexpr int kRoomyPipe = 1024 * 1024;
+
 class Descriptor {
   public:
     explicit Descriptor(int fd = -1) : fd_(fd) {}
@@ -60,6 +62,10 @@ std::optional<Pipe> openPipe() {
     Pipe channel{liftedCloseOnExec(Descriptor(ends[0])), liftedCloseOnExec(Descriptor(ends[1]))};
     if (!channel.read.valid() || !channel.write.valid())
         return std::nullopt;
+#ifdef F_SETPIPE_SZ
+    // Fewer, larger reads for long outputs; where the system refuses, the default will do.
+    fcntl(channel.read.get(), F_SETPIPE_SZ, kRoomyPipe);
+#endif
     return channel;
 }
 

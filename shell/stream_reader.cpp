@@ -10,13 +10,14 @@
 
 namespace {
 
-// Faulting in a large output page by page costs more than copying it; where the system
-// offers large pages on request, ask for them. Only for sizes that the allocator serves
-// from a mapping of their own, so no small neighbouring allocation is affected.
+// Faulting in a large output 4 KiB page by page costs more than copying it; where the
+// system offers large pages on request, ask for them. Only for regions of many megabytes,
+// which the allocator serves from mappings of their own, so no small neighbour is affected.
+constexpr std::size_t kLargePagesWorthIt = 4 * 1024 * 1024;
+
 void preferLargePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size) {
 #ifdef MADV_HUGEPAGE
-    constexpr std::size_t kWorthIt = 64 * 1024 * 1024;
-    if (size < kWorthIt)
+    if (size < kLargePagesWorthIt)
         return;
     const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto start = reinterpret_cast<std::uintptr_t>(data);
@@ -60,6 +61,7 @@ class ChunkList {
                 mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANON, -1, 0);
             if (data == MAP_FAILED)
                 return nullptr;
+            preferLargePages(static_cast<char*>(data), capacity);
             chunks_.push_back({static_cast<char*>(data), 0, capacity});
         }
         return &chunks_.back();
