@@ -180,6 +180,10 @@ ShellResult shell(const std::string& commandLine) {
 }
 
 ShellResult shellWithProgram(const std::string& program, const std::string& commandLine) {
+    // An argument ends at its first NUL byte: what stands before it would be a different
+    // command from the one asked for, so none is run.
+    if (program.find('\0') != std::string::npos || commandLine.find('\0') != std::string::npos)
+        return couldNotStart();
     std::optional<Pipe> channel = openPipe();
     if (!channel)
         return couldNotStart();

@@ -101,6 +101,14 @@ TEST(Shell, ProgramThatCannotStartIsReportedAsSuch) {
     }
 }
 
+TEST(Shell, CommandLineWithNulByteIsNotRunCutShort) {
+    const std::string commandLine = std::string("print safe") + '\0' + "; print more";
+    ShellResult result = shell(commandLine);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.out, kCouldNotStartShell);
+    EXPECT_EQ(shellWithProgram(std::string("/bin/zsh") + '\0', "true").out, kCouldNotStartShell);
+}
+
 // A process started without standard descriptors gets the pipe as 0..2 unless the runner
 // moves it out of the way; the child must still see the null device and one stream.
 TEST(Shell, WorksWhenTheCallerHasNoStandardDescriptors) {
