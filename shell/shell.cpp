@@ -96,7 +96,9 @@ class SpawnFileActions {
         // Also catches descriptors that other code opened without close-on-exec.
         return posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
 #else
-        return true; // macOS closes them through POSIX_SPAWN_CLOEXEC_DEFAULT
+        // macOS closes them through POSIX_SPAWN_CLOEXEC_DEFAULT; elsewhere only descriptors
+        // marked close-on-exec stay out of the child.
+        return true;
 #endif
     }
 
