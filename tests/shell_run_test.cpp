@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -42,12 +44,26 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"NoInput", "cat", true, ""},
         RunCase{"InputIsNullDevice", "read -r answer; print -r -- \"[$answer] $?\"", true,
                 "[] 1\n"},
+        RunCase{"LoginShell", "[[ -o login ]] && print login", true, "login\n"},
         RunCase{"LastCommandDecides", "false || true", true, ""},
         RunCase{"KilledBySignal", "kill -KILL $$", false, ""},
         RunCase{"TerminatedBySignal", "print before; kill -TERM $$; print after", false,
                 "before\n"},
         RunCase{"LineUnchanged", "print -r -- \"$0\" '$HOME' \\\"", true, "/bin/zsh $HOME \"\n"}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+TEST(Shell, InheritsEnvironmentAndWorkingDirectory) {
+    shelltest::TempFolder folder;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    setenv("TOVIK_SHELL_TEST_VALUE", "it's inherited", 1);
+    ShellResult result = shell("print -r -- \"$TOVIK_SHELL_TEST_VALUE\"; pwd -P");
+    unsetenv("TOVIK_SHELL_TEST_VALUE");
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(result.out,
+              "it's inherited\n" + std::filesystem::canonical(folder.path()).string() + "\n");
+}
 
 TEST(Shell, SyntaxErrorGivesZshsMessage) {
     ShellResult result = shell("if then");
