@@ -20,7 +20,6 @@ namespace platform {
 
 namespace {
 
-constexpr double kDefaultFontSize = 13;
 constexpr double kDefaultStackSpacing = 8;
 
 bool paletteIsDark(const QPalette& palette) {
@@ -47,11 +46,12 @@ std::unique_ptr<View::Impl> implFor(QWidget* widget) {
 class LabelWidget final : public QLabel {
   public:
     LabelWidget(const QString& text, bool wrapping) {
-        // Notes come from command output: never let them be read as markup.
+        // The toolkit's application font is the system font; a label starts in it, so no
+        // font is loaded only to be replaced. Notes come from command output: never let them
+        // be read as markup.
         setTextFormat(Qt::PlainText);
         setWordWrap(wrapping);
         setTextInteractionFlags(wrapping ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-        setFont(qtFont(Font::systemFont(kDefaultFontSize)));
         setText(text);
         applyColor();
     }

@@ -1,0 +1,3 @@
+# The bare-window baseline that scripts/bench-window.sh measures the installer against.
+add_executable(bench_window_bare ${CMAKE_CURRENT_SOURCE_DIR}/window_bare.cpp)
+target_link_libraries(bench_window_bare PRIVATE Qt6::Widgets)
