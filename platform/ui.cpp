@@ -3,11 +3,8 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QEvent>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeySequence>
-#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
@@ -42,88 +39,6 @@ std::unique_ptr<View::Impl> implFor(QWidget* widget) {
     impl->widget = widget;
     return impl;
 }
-
-class LabelWidget final : public QLabel {
-  public:
-    LabelWidget(const QString& text, bool wrapping) {
-        // The toolkit's application font is the system font; a label starts in it, so no
-        // font is loaded only to be replaced. Notes come from command output: never let them
-        // be read as markup.
-        setTextFormat(Qt::PlainText);
-        setWordWrap(wrapping);
-        setTextInteractionFlags(wrapping ? Qt::TextSelectableByMouse : Qt::NoTextInteraction);
-        setText(text);
-        applyColor();
-    }
-
-    void setColor(Color color) {
-        color_ = color;
-        applyColor();
-    }
-
-    void setMaxLayoutWidth(int width) {
-        maxLayoutWidth_ = width;
-        updateGeometry();
-    }
-
-    // A wrapping label is as wide as its longest line, up to the preferred maximum width,
-    // and as tall as its text then needs. QLabel's own guess wraps short texts early.
-    QSize sizeHint() const override {
-        if (!wordWrap())
-            return QLabel::sizeHint();
-        int width = naturalWidth();
-        if (maxLayoutWidth_ > 0)
-            width = std::min(width, maxLayoutWidth_);
-        return {width, heightForWidth(width)};
-    }
-
-    QSize minimumSizeHint() const override {
-        return wordWrap() ? sizeHint() : QLabel::minimumSizeHint();
-    }
-
-    int heightForWidth(int width) const override {
-        if (!wordWrap())
-            return QLabel::heightForWidth(width);
-        if (maxLayoutWidth_ > 0)
-            width = std::min(width, maxLayoutWidth_);
-        // An empty label still takes one line, so an empty note keeps its place.
-        int oneLine = fontMetrics().height() + contentsMargins().top() +
-                      contentsMargins().bottom() + 2 * margin();
-        return std::max(QLabel::heightForWidth(width), oneLine);
-    }
-
-  protected:
-    void changeEvent(QEvent* event) override {
-        const QEvent::Type type = event->type();
-        // Comparing first stops the palette change that applyColor itself causes.
-        if ((type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange ||
-             type == QEvent::ThemeChange) &&
-            palette().color(QPalette::WindowText) != resolvedColor(color_))
-            applyColor();
-        QLabel::changeEvent(event);
-    }
-
-  private:
-    int naturalWidth() const {
-        QFontMetricsF metrics(font());
-        qreal widest = 0;
-        for (const QString& line : text().split(QLatin1Char('\n')))
-            widest = std::max(widest, metrics.horizontalAdvance(line));
-        const QMargins margins = contentsMargins();
-        // A little slack: the text layout rounds glyph advances differently.
-        constexpr int kSlack = 2;
-        return int(std::ceil(widest)) + 2 * margin() + margins.left() + margins.right() + kSlack;
-    }
-
-    void applyColor() {
-        QPalette own = palette();
-        own.setColor(QPalette::WindowText, resolvedColor(color_));
-        setPalette(own);
-    }
-
-    Color color_ = Color::label;
-    int maxLayoutWidth_ = 0;
-};
 
 class ButtonWidget final : public QPushButton {
   public:
@@ -262,7 +177,9 @@ void Label::setTextColor(Color color) {
 }
 
 void Label::setPreferredMaxLayoutWidth(double width) {
-    labelWidget(*this).setMaxLayoutWidth(std::max(0, int(std::lround(width))));
+    LabelWidget& label = labelWidget(*this);
+    label.setMaxLayoutWidth(std::max(0, int(std::lround(width))));
+    fitWindowToContent(&label);
 }
 
 void Label::setStringValue(const std::string& text) {

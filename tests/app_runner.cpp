@@ -7,7 +7,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QLabel>
+#include <QClipboard>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -35,6 +35,7 @@ extern "C" const char* __tsan_default_suppressions() {
 
 namespace {
 
+using platform::LabelWidget;
 using platform::widgetOf;
 
 constexpr const char* kDone = "Done. You can close this window and put the installer in the Trash.";
@@ -138,7 +139,7 @@ class InstallerWindow : public testing::Test {
     std::vector<Seen> lines() const {
         std::vector<Seen> seen;
         for (QWidget* widget : arranged())
-            if (auto* label = qobject_cast<QLabel*>(widget))
+            if (auto* label = dynamic_cast<LabelWidget*>(widget))
                 seen.push_back({label->text().toStdString(),
                                 label->palette().color(QPalette::WindowText),
                                 label->font().pixelSize()});
@@ -211,14 +212,14 @@ TEST_F(InstallerWindow, AfterLaunchShowsTheTitledFixedWindowWithTheHeadingAlone)
     EXPECT_EQ(stack->contentsMargins(), QMargins(24, 22, 24, 22));
 
     ASSERT_EQ(arranged().size(), 1u);
-    auto* heading = qobject_cast<QLabel*>(arranged()[0]);
+    auto* heading = dynamic_cast<LabelWidget*>(arranged()[0]);
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->text(), "Setting up tovik on this Mac");
     EXPECT_EQ(heading->font().pixelSize(), 17);
     EXPECT_EQ(heading->font().weight(), QFont::DemiBold);
     EXPECT_EQ(heading->palette().color(QPalette::WindowText), labelColor());
-    EXPECT_FALSE(heading->wordWrap());
-    EXPECT_EQ(heading->textInteractionFlags(), Qt::NoTextInteraction);
+    EXPECT_FALSE(heading->wraps());
+    EXPECT_FALSE(heading->selectable());
     EXPECT_EQ(heading->geometry().topLeft(), QPoint(24, 22));
     EXPECT_FALSE(button()->isVisible());
     EXPECT_EQ(button()->parent(), nullptr) << "the button is in the window before the end";
@@ -250,10 +251,10 @@ TEST_F(InstallerWindow, FourSuccessesGiveNineLinesThenTheCloseButton) {
     EXPECT_EQ(button()->window(), window());
     for (QWidget* widget : arranged()) {
         EXPECT_EQ(widget->x(), 24) << "not aligned to the leading edge";
-        if (auto* label = qobject_cast<QLabel*>(widget); label && label != arranged()[0]) {
-            EXPECT_TRUE(label->wordWrap());
-            EXPECT_TRUE(label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
-            EXPECT_FALSE(label->textInteractionFlags().testFlag(Qt::TextEditable));
+        if (auto* label = dynamic_cast<LabelWidget*>(widget); label && label != arranged()[0]) {
+            EXPECT_TRUE(label->wraps());
+            EXPECT_TRUE(label->selectable());
+            EXPECT_EQ(label->maxLayoutWidth(), 410);
         }
     }
     for (std::size_t i = 1; i < arranged().size(); ++i)
@@ -311,23 +312,29 @@ TEST_F(InstallerWindow, AnEmptyListShowsTheDoneLineAtOnce) {
     EXPECT_EQ(arranged().size(), 3u);
 }
 
-TEST_F(InstallerWindow, ALongNoteWrapsWithin410PointsAndAShortOneDoesNot) {
-    std::string longNote;
+TEST_F(InstallerWindow, LongNotesWrapWithin410PointsEvenInsideALongWord) {
+    std::string words;
     for (int i = 0; i < 40; ++i)
-        longNote += "word" + std::to_string(i) + " ";
-    launchToTheEnd({failStep("Get", longNote)});
+        words += "word" + std::to_string(i) + " ";
+    // A digest or path longer than a line must break inside, not be cut off.
+    const std::string digest = "sha256 " + std::string(128, 'f') + " end";
+    launchToTheEnd({okStep("Get", words), failStep("Start", digest)});
 
-    auto* note = qobject_cast<QLabel*>(arranged()[2]);
-    ASSERT_NE(note, nullptr);
-    const int oneLine = QFontMetrics(note->font()).height();
-    EXPECT_LE(note->width(), 410);
-    EXPECT_GE(note->height(), 3 * oneLine);
+    for (int index : {2, 4, 5}) {
+        auto* note = dynamic_cast<LabelWidget*>(arranged()[index]);
+        ASSERT_NE(note, nullptr);
+        SCOPED_TRACE(note->text().toStdString());
+        EXPECT_LE(note->width(), 410);
+        EXPECT_LE(note->widestLine(), note->width()) << "text runs past the label's edge";
+    }
+    for (int index : {2, 4}) {
+        const int oneLine = QFontMetrics(arranged()[index]->font()).height();
+        EXPECT_GE(arranged()[index]->height(), 2 * oneLine) << "did not wrap";
+    }
     EXPECT_EQ(window()->width(), 460);
 
-    auto* progress = qobject_cast<QLabel*>(arranged()[1]);
+    auto* progress = arranged()[1];
     EXPECT_LT(progress->height(), 2 * QFontMetrics(progress->font()).height());
-    auto* final = qobject_cast<QLabel*>(arranged()[3]);
-    EXPECT_LE(final->width(), 410) << "the final line widened past the wrap width";
 }
 
 TEST_F(InstallerWindow, ManyLinesGrowTheWindowRatherThanClipThem) {
@@ -342,11 +349,26 @@ TEST_F(InstallerWindow, ManyLinesGrowTheWindowRatherThanClipThem) {
     EXPECT_EQ(window()->minimumSize(), window()->maximumSize());
 }
 
-TEST_F(InstallerWindow, NotesShowCommandOutputLiterally) {
-    launchToTheEnd({failStep("Get", "<b>curl:</b> &amp; (22)")});
-    auto* note = qobject_cast<QLabel*>(arranged()[2]);
-    EXPECT_EQ(note->textFormat(), Qt::PlainText);
-    EXPECT_EQ(note->text(), "<b>curl:</b> &amp; (22)");
+TEST_F(InstallerWindow, TheInstallCommandCanBeSelectedAndCopiedUnchanged) {
+    launchToTheEnd({failStep("Get", "<b>curl:</b> &amp; (22)\nsecond line")});
+    auto* note = dynamic_cast<LabelWidget*>(arranged()[2]);
+    auto* final = dynamic_cast<LabelWidget*>(arranged()[3]);
+    ASSERT_TRUE(note && final);
+    EXPECT_EQ(note->text(), "<b>curl:</b> &amp; (22)\nsecond line") << "read as markup";
+
+    QTest::mouseClick(final, Qt::LeftButton);
+    QTest::keyClick(final, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(final, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
+              "Not finished. In Terminal: " + installLine + " && tovik agent up");
+
+    // Dragging across the first word of the note selects just that.
+    const QPoint start(1, note->height() / 4);
+    QTest::mousePress(note, Qt::LeftButton, {}, start);
+    QTest::mouseMove(note, start + QPoint(QFontMetrics(note->font()).horizontalAdvance("<b>"), 0));
+    QTest::mouseRelease(note, Qt::LeftButton, {},
+                        start + QPoint(QFontMetrics(note->font()).horizontalAdvance("<b>"), 0));
+    EXPECT_EQ(note->selectedText(), "<b>");
 }
 
 TEST_F(InstallerWindow, ColoursFollowTheApplicationsPalette) {
