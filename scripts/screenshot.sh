@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the installer in a real X window under Xvfb, waits for its run to end (the Close
-# button stands once the steps are done) and saves a PNG of the window.
+# Runs the installer in a real X window under Xvfb, inside scripts/sandbox.sh, waits for its
+# run to end (SCREENSHOT_WAIT seconds, default 3) and saves a PNG of the window.
 # Usage: scripts/screenshot.sh INSTALLER OUT.png
 set -euo pipefail
 
@@ -14,25 +14,32 @@ out=$3
 mkdir -p "$(dirname "$out")"
 rm -f "$out"
 
-# A real X window, not the offscreen stand-in the tests use; a run that waits for Close.
-QT_QPA_PLATFORM=xcb TOVIK_INSTALL_QUIT= "$installer" &
+# A real X window, not the offscreen stand-in the tests use; a run that waits for Close, in
+# the sandbox, so that its steps never touch the real home or reach the network.
+scripts_dir=$(cd "$(dirname "$0")" && pwd)
+"$scripts_dir/sandbox.sh" env QT_QPA_PLATFORM=xcb TOVIK_INSTALL_QUIT= TOVIK_INSTALL_ONLY= \
+    "$installer" >/dev/null &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT
 
-window=""
+title="Install tovik"
+shown() { xwd -name "$title" -silent -out /dev/null 2>/dev/null; }
 for _ in $(seq 100); do
-    window=$(xwininfo -root -tree 2>/dev/null | awk '/"Install tovik"/ { print $1; exit }')
-    [ -n "$window" ] && break
+    shown && break
     kill -0 "$pid" 2>/dev/null || { echo "the installer ended before showing its window" >&2; exit 1; }
     sleep 0.1
 done
-[ -n "$window" ] || { echo "no window titled \"Install tovik\" appeared" >&2; exit 1; }
+shown || { echo "no window titled \"$title\" appeared" >&2; exit 1; }
 
-# The run has no steps yet; give it time to finish and paint.
-sleep 1.5
+# Time for the run to finish and paint.
+sleep "${SCREENSHOT_WAIT:-3}"
 kill -0 "$pid" 2>/dev/null || { echo "the installer ended while waiting for Close" >&2; exit 1; }
-import -window "$window" "$out"
+import -window "$title" "$out"
 
 size=$(identify -format "%wx%h" "$out")
 echo "saved $out ($size)"
-[ "$size" = "460x300" ] || { echo "expected a 460x300 window, got $size" >&2; exit 1; }
+# 460 wide; 300 tall unless its lines needed more.
+case $size in
+460x*) [ "${size#460x}" -ge 300 ] || { echo "window too short: $size" >&2; exit 1; } ;;
+*) echo "expected a window 460 wide, got $size" >&2; exit 1 ;;
+esac
