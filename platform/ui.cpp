@@ -1,4 +1,5 @@
-// Labels, the push button, the stack view, system fonts and semantic colours on Qt Widgets.
+// The push button, the stack view, system fonts, semantic colours and the label factories on
+// Qt Widgets.
 #include "platform/ui_qt.h"
 
 #include <QApplication>

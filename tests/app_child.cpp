@@ -32,8 +32,8 @@ namespace {
 
 std::vector<Step> stepsFromEnvironment() {
     std::vector<Step> list;
-    const char* spec = std::getenv("APP_CHILD_STEPS");
-    std::istringstream words(spec != nullptr ? spec : "");
+    const char* listed = std::getenv("APP_CHILD_STEPS");
+    std::istringstream words(listed != nullptr ? listed : "");
     std::string word;
     int number = 0;
     while (std::getline(words, word, ',')) {
