@@ -11,6 +11,8 @@ std::optional<std::string> environmentValue(const char* name) {
     return std::string(value);
 }
 
-bool environmentFlag(const char* name) { return environmentValue(name) == "1"; }
+bool environmentFlag(const char* name) {
+    return environmentValue(name) == "1";
+}
 
 } // namespace platform

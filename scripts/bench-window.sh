@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures tovik-installer (no steps, TOVIK_INSTALL_QUIT=1) against a bare Qt program that only
+# Measures tovik-installer's entry point with no steps (TOVIK_INSTALL_QUIT=1) against a bare Qt program that only
 # shows an empty 460x300 window and quits: median wall time from start to exit and median
 # peak memory, side by side, as ratios (target: both at most 1.15). A third program, the bare
 # window with one plain label, shows how much of the difference is the toolkit setting up
@@ -19,7 +19,7 @@ bare = ["build-app-bench/bench/bench_window_bare"]
 programs = {
     "bare window": bare,
     "bare window + label": bare + ["--label"],
-    "tovik-installer": ["build-app-bench/app/tovik-installer"],
+    "tovik-installer": ["build-app-bench/bench/bench_installer_empty"],
 }
 
 def once(command):
@@ -51,7 +51,7 @@ fi
 runs=${1:-40}
 cmake -S . -B build-app-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIK_BENCH=ON \
     -DTOVIK_TESTS=OFF >/dev/null
-cmake --build build-app-bench -j 2 --target tovik-installer bench_window_bare >/dev/null
+cmake --build build-app-bench -j 2 --target bench_installer_empty bench_window_bare >/dev/null
 
 "$0" --measure offscreen "$runs"
 if command -v xvfb-run >/dev/null; then

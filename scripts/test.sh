@@ -8,9 +8,14 @@ scripts/deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 export QT_QPA_PLATFORM=offscreen
 
+# The end-to-end tests run the installer in a sandbox that serves a stand-in install script:
+# the build must expect that script's digest.
+digest=$(scripts/sandbox.sh --digest)
+
 build() { # folder, extra cmake arguments...
     local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTOVIK_INSTALL_SCRIPT_DIGEST="$digest" -DTOVIK_TESTS=ON "$@" >/dev/null
     cmake --build "$dir" -j "$jobs"
 }
 

@@ -1,3 +1,91 @@
 #include "setup/steps.h"
 
-std::vector<Step> steps() { return {}; }
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "setup/contract.h"
+#include "setup/install_settings.h"
+#include "setup/locator.h"
+#include "setup/opener.h"
+#include "setup/pair_file.h"
+#include "shell/quote.h"
+#include "shell/shell.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace {
+
+using ToolPath = std::shared_ptr<std::string>;
+
+std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
+    return shellQuote(*toolPath) + " " + std::string(words);
+}
+
+StepOutcome getTool(const ToolPath& toolPath) {
+    if (auto found = findTovik()) {
+        *toolPath = *found;
+        return {true, "already here: " + *found};
+    }
+    ShellResult install = shell(installLine);
+    if (install.ok) {
+        if (auto found = findTovik()) {
+            *toolPath = *found;
+            return {true, "installed: " + *found};
+        }
+    }
+    return {false, lastLine(install.out)};
+}
+
+StepOutcome startAgent(const ToolPath& toolPath) {
+    ShellResult up = shell(toolCommand(toolPath, contract::agentUpAtLogin));
+    if (up.ok)
+        return {true, "running"};
+    return {false, lastLine(up.out)};
+}
+
+StepOutcome enableHooks(const ToolPath& toolPath) {
+    ShellResult track = shell(toolCommand(toolPath, contract::agentTrackEnable));
+    if (track.ok)
+        return {true, "hooks are in"};
+    // Hooks are a nicety: the run goes on without them.
+    return {true, "skipped: " + lastLine(track.out)};
+}
+
+std::string openLine(const std::string& pairFile) {
+    std::string quotedFile = shellQuote(pairFile);
+    return std::string(opener::withApp) + " " + shellQuote(storeApp) + " " + quotedFile + " || " +
+           std::string(opener::withDefault) + " " + quotedFile;
+}
+
+StepOutcome pairApp(const ToolPath& toolPath, platform::Moment pairSince) {
+    ShellResult pair = shell(toolCommand(toolPath, contract::agentPairFile));
+    if (!pair.ok)
+        return {false, lastLine(pair.out)};
+    auto pairFile = newestPairFile(pairSince);
+    if (!pairFile)
+        return {false, lastLine(pair.out)};
+    if (shell(openLine(*pairFile)).ok)
+        return {true, "the Tovik app asks you to confirm"};
+    return {false, "open " + *pairFile + " with the Tovik app"};
+}
+
+} // namespace
+
+std::vector<Step> steps() {
+    auto toolPath = std::make_shared<std::string>();
+    platform::Moment pairSince = platform::now() - std::chrono::seconds(2);
+
+    std::vector<Step> list;
+    list.push_back(
+        makeStep("Get the tovik command line", [toolPath] { return getTool(toolPath); }));
+    if (platform::environmentFlag("TOVIK_INSTALL_ONLY"))
+        return list;
+    list.push_back(
+        makeStep("Start tovik, now and at login", [toolPath] { return startAgent(toolPath); }));
+    list.push_back(
+        makeStep("Feed the board from Claude Code", [toolPath] { return enableHooks(toolPath); }));
+    list.push_back(makeStep("Pair the Tovik app with it",
+                            [toolPath, pairSince] { return pairApp(toolPath, pairSince); }));
+    return list;
+}

@@ -9,10 +9,8 @@ target_link_libraries(app_child PRIVATE tovik_app Qt6::Widgets)
 target_include_directories(app_child PRIVATE ${PROJECT_SOURCE_DIR})
 
 tovik_test(app_process_test SOURCES app_process.cpp LIBS)
-add_dependencies(app_process_test app_child tovik-installer)
-target_compile_definitions(app_process_test PRIVATE
-    APP_CHILD_PATH="$<TARGET_FILE:app_child>"
-    TOVIK_INSTALLER_PATH="$<TARGET_FILE:tovik-installer>")
+add_dependencies(app_process_test app_child)
+target_compile_definitions(app_process_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
 
 add_test(NAME app_screenshot
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh

@@ -88,14 +88,6 @@ INSTANTIATE_TEST_SUITE_P(Values, QuitFlagOff,
                                          FlagValue{"ZeroOne", "01"}),
                          caseName<FlagValue>);
 
-TEST(RealInstaller, WithNoStepsAndTheQuitFlagEndsWithStatusZero) {
-    ChildProcess child(TOVIK_INSTALLER_PATH,
-                       {{"QT_QPA_PLATFORM", "offscreen"}, {"TOVIK_INSTALL_QUIT", "1"}});
-    ASSERT_TRUE(child.started());
-    EXPECT_TRUE(exitedWith(child.waitForExit(kStartLimit), 0)) << child.err();
-    expectCleanErrors(child.err());
-}
-
 // Quick steps first, so that early closes land while the worker hands lines over; then a
 // step that blocks far longer than the process may take to end.
 constexpr const char* kBusyRun = "ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,ok,"

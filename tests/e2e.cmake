@@ -1,0 +1,10 @@
+# The whole installer, end to end, in a sandbox. The build must expect the install script
+# that the sandbox serves: configure with -DTOVIK_INSTALL_SCRIPT_DIGEST=$(scripts/sandbox.sh --digest).
+
+tovik_test(e2e_installer_test SOURCES e2e_installer.cpp LIBS tovik_setup)
+add_dependencies(e2e_installer_test tovik-installer)
+target_compile_definitions(e2e_installer_test PRIVATE
+    TOVIK_INSTALLER_PATH="$<TARGET_FILE:tovik-installer>")
+
+find_package(Qt6 REQUIRED COMPONENTS Widgets)
+tovik_test(e2e_window_test SOURCES e2e_window.cpp LIBS tovik_app Qt6::Widgets)

@@ -1,0 +1,196 @@
+// The whole installer, run as a program in a sandbox: the real zsh, curl and sh, the
+// stand-in tool, install script and openers, Qt's offscreen platform, the quit flag on.
+
+#include "e2e_sandbox.h"
+#include "fixtures/process.h"
+#include "platform/files.h"
+#include "setup/install_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct InstallerRun {
+    int status = -1;
+    std::string out;
+    Calls calls; // each call as "program|argument|..."
+};
+
+std::vector<std::string> installerCommand(const e2e::Sandbox& sandbox,
+                                          const std::map<std::string, std::string>& extra) {
+    std::vector<std::string> argv = {"env", "-i"};
+    for (const std::string& assignment : sandbox.environment(extra))
+        argv.push_back(assignment);
+    argv.push_back(TOVIK_INSTALLER_PATH);
+    return argv;
+}
+
+InstallerRun collect(const e2e::Sandbox& sandbox, const fixtures::ProcessResult& result) {
+    InstallerRun run{result.status, result.out, {}};
+    for (const std::vector<std::string>& call : sandbox.calls()) {
+        std::string joined;
+        for (const std::string& part : call)
+            joined += (joined.empty() ? "" : "|") + part;
+        run.calls.push_back(joined);
+    }
+    return run;
+}
+
+InstallerRun runInstaller(const e2e::Sandbox& sandbox,
+                          const std::map<std::string, std::string>& extra = {}) {
+    return collect(sandbox, fixtures::runProcess(installerCommand(sandbox, extra)));
+}
+
+std::string desktopPairFile(const e2e::Sandbox& sandbox) {
+    for (const std::string& name :
+         platform::listFolder(sandbox.home + "/Desktop").value_or(std::vector<std::string>{}))
+        if (name.ends_with(".tovikpair"))
+            return sandbox.home + "/Desktop/" + name;
+    return {};
+}
+
+class Installer : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(sandbox.problem(), ""); }
+    e2e::Sandbox sandbox;
+    std::string homeTool = sandbox.home + "/.tovik/bin/tovik";
+};
+
+TEST_F(Installer, InstallsFromNothingAndDoesEveryStep) {
+    InstallerRun run = runInstaller(sandbox);
+
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::string pairFile = desktopPairFile(sandbox);
+    ASSERT_NE(pairFile, "");
+    EXPECT_EQ(run.calls, (Calls{
+                             "install.sh|" + homeTool,
+                             "tovik|agent|up|--at-login",
+                             "tovik|agent|track|enable",
+                             "tovik|agent|pair|--file",
+                             "gtk-launch|" + storeApp + "|" + pairFile,
+                         }));
+}
+
+TEST_F(Installer, UsesAToolAlreadyInTheHomeDirectory) {
+    sandbox.placeTool(sandbox.home + "/.local/bin/tovik");
+    InstallerRun run = runInstaller(sandbox);
+
+    EXPECT_EQ(run.status, 0) << run.out;
+    ASSERT_FALSE(run.calls.empty());
+    EXPECT_EQ(run.calls.front(), "tovik|agent|up|--at-login");
+    EXPECT_FALSE(fixtures::exists(homeTool));
+}
+
+// /usr/local/bin is never written: a private mount namespace lays a sandbox folder over it
+// for the installer alone.
+TEST_F(Installer, UsesAToolAlreadyInASystemWideLocation) {
+    std::string folder = sandbox.base / "usr local bin";
+    sandbox.placeTool(folder + "/tovik");
+    if (fixtures::runProcess({"unshare", "--mount", "--propagation", "private", "true"}).status !=
+        0)
+        GTEST_SKIP() << "no private mount namespace here";
+
+    std::vector<std::string> argv = {"unshare",
+                                     "--mount",
+                                     "--propagation",
+                                     "private",
+                                     "sh",
+                                     "-c",
+                                     "mount --bind \"$0\" /usr/local/bin && exec \"$@\"",
+                                     folder};
+    for (const std::string& word : installerCommand(sandbox, {}))
+        argv.push_back(word);
+    InstallerRun run = collect(sandbox, fixtures::runProcess(argv));
+
+    EXPECT_EQ(run.status, 0) << run.out;
+    ASSERT_FALSE(run.calls.empty());
+    EXPECT_EQ(run.calls.front(), "tovik|agent|up|--at-login");
+    EXPECT_FALSE(fixtures::exists(homeTool));
+}
+
+TEST_F(Installer, FreshInstallIgnoresAToolOnTheSearchPath) {
+    sandbox.placeTool(sandbox.extraPath + "/tovik");
+    InstallerRun found = runInstaller(sandbox, {{"TOVIK_INSTALL_ONLY", "1"}});
+    EXPECT_EQ(found.status, 0) << found.out;
+    EXPECT_EQ(found.calls, Calls{}) << "the look-up should have found the tool on PATH";
+
+    InstallerRun fresh =
+        runInstaller(sandbox, {{"TOVIK_INSTALL_ONLY", "1"}, {"TOVIK_INSTALL_FRESH", "1"}});
+    EXPECT_EQ(fresh.status, 0) << fresh.out;
+    EXPECT_EQ(fresh.calls, Calls{"install.sh|" + homeTool});
+}
+
+TEST_F(Installer, NeverRunsATamperedInstallScript) {
+    std::string served = sandbox.www + e2e::splitInstallAddress().path;
+    fixtures::writeFile(served, fixtures::readFile(served) + "\n# changed\n");
+    InstallerRun run = runInstaller(sandbox);
+
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.calls, Calls{});
+    EXPECT_FALSE(fixtures::exists(homeTool));
+}
+
+struct Outcome {
+    const char* name;
+    std::map<std::string, std::string> flags;
+    int status;
+    Calls calls; // after the install; "FILE" stands for the pair file's path
+};
+
+void PrintTo(const Outcome& outcome, std::ostream* os) {
+    *os << outcome.name;
+}
+
+class InstallerOutcomes : public Installer, public testing::WithParamInterface<Outcome> {};
+
+TEST_P(InstallerOutcomes, StopOrGoOnAsEachStepEnds) {
+    const Outcome& outcome = GetParam();
+    InstallerRun run = runInstaller(sandbox, outcome.flags);
+
+    EXPECT_EQ(run.status, outcome.status) << run.out;
+    ASSERT_FALSE(run.calls.empty());
+    EXPECT_EQ(run.calls.front(), "install.sh|" + homeTool);
+    Calls expected;
+    for (std::string call : outcome.calls) {
+        if (size_t at = call.find("FILE"); at != std::string::npos)
+            call.replace(at, 4, desktopPairFile(sandbox));
+        expected.push_back(call);
+    }
+    EXPECT_EQ(Calls(run.calls.begin() + 1, run.calls.end()), expected);
+}
+
+const std::string up = "tovik|agent|up|--at-login";
+const std::string track = "tovik|agent|track|enable";
+const std::string pair = "tovik|agent|pair|--file";
+const std::string withApp = "gtk-launch|" + storeApp + "|FILE";
+const std::string withDefault = "xdg-open|FILE";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstallerOutcomes,
+    testing::Values(
+        Outcome{"AgentFails", {{"TOVIK_STANDIN_FAIL_UP", "1"}}, 1, {up}},
+        Outcome{"HooksFail", {{"TOVIK_STANDIN_FAIL_TRACK", "1"}}, 0, {up, track, pair, withApp}},
+        Outcome{"PairWritesNoFile", {{"TOVIK_STANDIN_PAIR_NO_FILE", "1"}}, 1, {up, track, pair}},
+        Outcome{"PairFails", {{"TOVIK_STANDIN_FAIL_PAIR", "1"}}, 1, {up, track, pair}},
+        Outcome{"AppMissing",
+                {{"TOVIK_STANDIN_FAIL_APP", "1"}},
+                0,
+                {up, track, pair, withApp, withDefault}},
+        Outcome{"NoOpenerWorks",
+                {{"TOVIK_STANDIN_FAIL_APP", "1"}, {"TOVIK_STANDIN_FAIL_DEFAULT", "1"}},
+                1,
+                {up, track, pair, withApp, withDefault}},
+        Outcome{"OnlyTheFirstStep", {{"TOVIK_INSTALL_ONLY", "1"}}, 0, {}},
+        Outcome{"OnlyFlagOtherThanOne",
+                {{"TOVIK_INSTALL_ONLY", "true"}},
+                0,
+                {up, track, pair, withApp}}),
+    [](const testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
+
+} // namespace
