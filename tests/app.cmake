@@ -2,13 +2,14 @@
 # how the process ends through a child program, and the real program in a real X window.
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
-tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_app Qt6::Widgets Qt6::Test)
+tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_app Qt6::Widgets Qt6::Test
+           LABELS threads)
 
 add_executable(app_child app_child.cpp)
 target_link_libraries(app_child PRIVATE tovik_app Qt6::Widgets)
 target_include_directories(app_child PRIVATE ${PROJECT_SOURCE_DIR})
 
-tovik_test(app_process_test SOURCES app_process.cpp LIBS)
+tovik_test(app_process_test SOURCES app_process.cpp LIBS LABELS threads)
 add_dependencies(app_process_test app_child)
 target_compile_definitions(app_process_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
 

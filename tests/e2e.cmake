@@ -7,4 +7,4 @@ target_compile_definitions(e2e_installer_test PRIVATE
     TOVIK_INSTALLER_PATH="$<TARGET_FILE:tovik-installer>")
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-tovik_test(e2e_window_test SOURCES e2e_window.cpp LIBS tovik_app Qt6::Widgets)
+tovik_test(e2e_window_test SOURCES e2e_window.cpp LIBS tovik_app Qt6::Widgets LABELS threads)

@@ -55,14 +55,14 @@ std::string desktopPairFile(const e2e::Sandbox& sandbox) {
     return {};
 }
 
-class Installer : public testing::Test {
+class InstallerProgram : public testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(sandbox.problem(), ""); }
     e2e::Sandbox sandbox;
     std::string homeTool = sandbox.home + "/.tovik/bin/tovik";
 };
 
-TEST_F(Installer, InstallsFromNothingAndDoesEveryStep) {
+TEST_F(InstallerProgram, InstallsFromNothingAndDoesEveryStep) {
     InstallerRun run = runInstaller(sandbox);
 
     EXPECT_EQ(run.status, 0) << run.out;
@@ -77,7 +77,7 @@ TEST_F(Installer, InstallsFromNothingAndDoesEveryStep) {
                          }));
 }
 
-TEST_F(Installer, UsesAToolAlreadyInTheHomeDirectory) {
+TEST_F(InstallerProgram, UsesAToolAlreadyInTheHomeDirectory) {
     sandbox.placeTool(sandbox.home + "/.local/bin/tovik");
     InstallerRun run = runInstaller(sandbox);
 
@@ -89,7 +89,7 @@ TEST_F(Installer, UsesAToolAlreadyInTheHomeDirectory) {
 
 // /usr/local/bin is never written: a private mount namespace lays a sandbox folder over it
 // for the installer alone.
-TEST_F(Installer, UsesAToolAlreadyInASystemWideLocation) {
+TEST_F(InstallerProgram, UsesAToolAlreadyInASystemWideLocation) {
     std::string folder = sandbox.base / "usr local bin";
     sandbox.placeTool(folder + "/tovik");
     if (fixtures::runProcess({"unshare", "--mount", "--propagation", "private", "true"}).status !=
@@ -114,7 +114,7 @@ TEST_F(Installer, UsesAToolAlreadyInASystemWideLocation) {
     EXPECT_FALSE(fixtures::exists(homeTool));
 }
 
-TEST_F(Installer, FreshInstallIgnoresAToolOnTheSearchPath) {
+TEST_F(InstallerProgram, FreshInstallIgnoresAToolOnTheSearchPath) {
     sandbox.placeTool(sandbox.extraPath + "/tovik");
     InstallerRun found = runInstaller(sandbox, {{"TOVIK_INSTALL_ONLY", "1"}});
     EXPECT_EQ(found.status, 0) << found.out;
@@ -126,7 +126,7 @@ TEST_F(Installer, FreshInstallIgnoresAToolOnTheSearchPath) {
     EXPECT_EQ(fresh.calls, Calls{"install.sh|" + homeTool});
 }
 
-TEST_F(Installer, NeverRunsATamperedInstallScript) {
+TEST_F(InstallerProgram, NeverRunsATamperedInstallScript) {
     std::string served = sandbox.www + e2e::splitInstallAddress().path;
     fixtures::writeFile(served, fixtures::readFile(served) + "\n# changed\n");
     InstallerRun run = runInstaller(sandbox);
@@ -147,7 +147,7 @@ void PrintTo(const Outcome& outcome, std::ostream* os) {
     *os << outcome.name;
 }
 
-class InstallerOutcomes : public Installer, public testing::WithParamInterface<Outcome> {};
+class InstallerOutcomes : public InstallerProgram, public testing::WithParamInterface<Outcome> {};
 
 TEST_P(InstallerOutcomes, StopOrGoOnAsEachStepEnds) {
     const Outcome& outcome = GetParam();

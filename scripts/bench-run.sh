@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Measures a whole happy-path run against what its commands cost by themselves. In the
+# sandbox, with the tool already installed and every stand-in instant, side by side in one
+# run: the installer's wall time (TOVIK_INSTALL_QUIT=1) minus that of a bare Qt window, which
+# is what the toolkit alone costs, against the same command lines run one after another
+# through `zsh -lc` by a plain script. Prints the medians and the ratio (target <= 1.2).
+# Usage: scripts/bench-run.sh [runs]   (default 30)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "--measure" ]; then
+    exec python3 - "$2" "$3" <<'PY'
+import glob, os, re, shlex, shutil, statistics, subprocess, sys, time
+
+build, runs = sys.argv[1], int(sys.argv[2])
+home = os.environ["HOME"]
+tool = home + "/.local/bin/tovik"
+desktop = home + "/Desktop"
+store_app = re.search(r'TOVIK_STORE_APP_VALUE "([^"]*)"',
+                      open(build + "/generated/install_settings_values.h").read()).group(1)
+os.makedirs(os.path.dirname(tool), exist_ok=True)
+shutil.copy("tests/standins/tovik", tool)
+os.chmod(tool, 0o755)
+env = dict(os.environ, QT_QPA_PLATFORM="offscreen", TOVIK_INSTALL_QUIT="1")
+
+def timed(run):
+    shutil.rmtree(desktop, ignore_errors=True)
+    start = time.perf_counter()
+    run()
+    return (time.perf_counter() - start) * 1000
+
+def program(command):
+    def run():
+        status = subprocess.run(command, env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL).returncode
+        if status != 0:
+            sys.exit(f"{command} ended with status {status}")
+    return run
+
+def zsh(line):
+    if subprocess.run(["/bin/zsh", "-lc", line], env=env, stdout=subprocess.DEVNULL,
+                      stderr=subprocess.DEVNULL).returncode != 0:
+        sys.exit(f"zsh -lc {line!r} failed")
+
+def script():
+    quoted = shlex.quote(tool)
+    for words in ("agent up --at-login", "agent track enable", "agent pair --file"):
+        zsh(f"{quoted} {words}")
+    pair = shlex.quote(glob.glob(desktop + "/*.tovikpair")[0])
+    zsh(f"gtk-launch {shlex.quote(store_app)} {pair} || xdg-open {pair}")
+
+candidates = {
+    "installer": program([build + "/app/tovik-installer"]),
+    "bare window": program([build + "/bench/bench_window_bare"]),
+    "plain script": script,
+}
+for run in candidates.values():  # warm the caches
+    for _ in range(3):
+        timed(run)
+samples = {name: [] for name in candidates}
+for _ in range(runs):  # interleaved, so drifts in machine load hit all alike
+    for name, run in candidates.items():
+        samples[name].append(timed(run))
+median = {name: statistics.median(values) for name, values in samples.items()}
+for name, value in median.items():
+    print(f"  {name:13} {value:7.1f} ms (median of {runs})")
+own = median["installer"] - median["bare window"]
+print(f"installer minus bare window: {own:.1f} ms; plain script: {median['plain script']:.1f} ms")
+print(f"ratio {own / median['plain script']:.3f} (target <= 1.2)")
+PY
+fi
+
+runs=${1:-30}
+scripts/deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIK_BENCH=ON -DTOVIK_TESTS=OFF \
+    -DTOVIK_INSTALL_SCRIPT_DIGEST="$(scripts/sandbox.sh --digest)" >/dev/null
+cmake --build build-bench -j 2 --target tovik-installer bench_window_bare >/dev/null
+scripts/sandbox.sh "$0" --measure "$PWD/build-bench" "$runs"
