@@ -2,6 +2,7 @@
 // with their marks, notes and colours, for one run that succeeds and one that stops.
 #include "app/installer.h"
 #include "e2e_sandbox.h"
+#include "fixtures/environment.h"
 #include "platform/ui_qt.h"
 #include "setup/install_settings.h"
 
@@ -10,9 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <deque>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,26 +33,6 @@ struct Line {
     QColor color;
 };
 
-// Sets variables for the test's lifetime and puts back what was there before.
-class Environment {
-  public:
-    explicit Environment(const std::vector<std::string>& assignments) {
-        for (const std::string& assignment : assignments) {
-            std::string name = assignment.substr(0, assignment.find('='));
-            const char* old = std::getenv(name.c_str());
-            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-            setenv(name.c_str(), assignment.c_str() + name.size() + 1, 1);
-        }
-    }
-    ~Environment() {
-        for (const auto& [name, value] : saved_)
-            value ? setenv(name.c_str(), value->c_str(), 1) : unsetenv(name.c_str());
-    }
-
-  private:
-    std::map<std::string, std::optional<std::string>> saved_;
-};
-
 class WindowRun : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -65,7 +45,12 @@ class WindowRun : public testing::Test {
     std::vector<Line> runInWindow(const std::map<std::string, std::string>& flags) {
         std::map<std::string, std::string> extra = flags;
         extra["TOVIK_INSTALL_QUIT"] = "";
-        Environment environment(sandbox.environment(extra));
+        std::deque<fixtures::ScopedVariable> environment;
+        for (const std::string& assignment : sandbox.environment(extra)) {
+            std::size_t equals = assignment.find('=');
+            environment.emplace_back(assignment.substr(0, equals).c_str(),
+                                     assignment.substr(equals + 1));
+        }
         installer = std::make_shared<Installer>();
         platform::Application& app = platform::Application::shared();
         app.setDelegate(installer);

@@ -2,6 +2,8 @@
 // one test and restored after it, and small helpers to lay out files with chosen times.
 #pragma once
 
+#include "fixtures/environment.h"
+#include "fixtures/temp_dir.h"
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
@@ -18,48 +20,15 @@
 
 namespace testhome {
 
-// Sets (or with nothing, unsets) one variable and puts back what was there before.
-class ScopedVariable {
-  public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        apply(value);
-    }
-    ~ScopedVariable() { apply(old_); }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-  private:
-    void apply(const std::optional<std::string>& value) {
-        if (value)
-            setenv(name_, value->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using fixtures::ScopedVariable;
 
 // A fresh temporary folder, removed with everything in it at the end.
-class TempFolder {
+class TempFolder : public fixtures::TempDir {
   public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tovik-test-XXXXXX");
-        if (mkdtemp(pattern.data()) == nullptr)
+    TempFolder() : TempDir("tovik-test-") {
+        if (path().empty())
             ADD_FAILURE() << "cannot make a temporary folder";
-        path_ = pattern;
     }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& path() const { return path_; }
-
-  private:
-    std::string path_;
 };
 
 // A temporary folder that HOME points at for the lifetime of this object; ZDOTDIR is cleared

@@ -41,7 +41,7 @@ std::map<int, std::string> openDescriptors() {
 
 TEST(ShellDescriptors, NoneLeakAcrossAThousandCalls) {
     shelltest::TempFolder folder;
-    const std::string notExecutable = folder.path() / "plain";
+    const std::string notExecutable = folder / "plain";
     close(open(notExecutable.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
 
     const std::map<int, std::string> before = openDescriptors();

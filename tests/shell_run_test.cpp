@@ -101,16 +101,16 @@ TEST(Shell, DoesNotWaitForBackgroundJobWithOutputElsewhere) {
 
 TEST(Shell, ProgramThatCannotStartIsReportedAsSuch) {
     shelltest::TempFolder folder;
-    const std::string plainFile = folder.path() / "not-executable";
-    const std::string garbage = folder.path() / "no-format";
+    const std::string plainFile = folder / "not-executable";
+    const std::string garbage = folder / "no-format";
     std::ofstream(plainFile) << "#!/bin/sh\necho hi\n";
     std::ofstream(garbage) << "\x7f"
                               "ELF garbage";
     chmod(plainFile.c_str(), 0644);
     chmod(garbage.c_str(), 0755);
 
-    for (const std::string& program : {std::string("/nonexistent/zsh"), std::string(), plainFile,
-                                       garbage, folder.path().string()}) {
+    for (const std::string& program :
+         {std::string("/nonexistent/zsh"), std::string(), plainFile, garbage, folder.path()}) {
         ShellResult result = shellWithProgram(program, "true");
         EXPECT_FALSE(result.ok) << program;
         EXPECT_EQ(result.out, kCouldNotStartShell) << program;

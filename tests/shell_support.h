@@ -2,6 +2,8 @@
 // from the dot files of whoever runs the tests, so its output is the command's alone.
 #pragma once
 
+#include "fixtures/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,25 +14,9 @@
 
 namespace shelltest {
 
-class TempFolder {
+class TempFolder : public fixtures::TempDir {
   public:
-    TempFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tovik-shell-test.XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
+    TempFolder() : TempDir("tovik-shell-test.") {}
 };
 
 // zsh looks for the user's start-up files in ZDOTDIR; an empty folder has none.
