@@ -18,9 +18,12 @@
 
 namespace platform {
 
+// The text shaped once for its font; only the line breaks follow the width asked for, and
+// every width at or above the natural one shares the unbroken lines.
 struct LabelWidget::Layout {
-    int width = -1;
     QTextLayout text;
+    int natural = 0;
+    int brokenAt = -1;
     int height = 0;
     qreal widest = 0;
 };
@@ -63,13 +66,16 @@ void LabelWidget::setColor(Color color) {
 }
 
 void LabelWidget::setMaxLayoutWidth(int width) {
+    if (width == maxLayoutWidth_)
+        return;
     maxLayoutWidth_ = width;
-    invalidate();
+    // The shaped text stays valid: only the line breaks depend on the width.
+    updateGeometry();
+    update();
 }
 
 void LabelWidget::invalidate() {
     layout_.reset();
-    natural_ = -1;
     updateGeometry();
     update();
 }
@@ -80,56 +86,60 @@ void LabelWidget::applyColor() {
     setPalette(own);
 }
 
-// Lays the text out in lines of at most `width`; returns the height of all lines.
-static qreal layOut(QTextLayout& layout, const QString& text, const QFont& font, bool wrapping,
-                    int width, qreal* widest) {
-    QString shown = text;
-    // Same length, so positions in the layout are positions in the text.
-    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    layout.setText(shown);
-    layout.setFont(font);
-    QTextOption option;
-    option.setWrapMode(wrapping ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setCacheEnabled(true);
-    layout.beginLayout();
+// Breaks the shaped text into lines of at most `width`; the shaping itself is kept.
+void LabelWidget::breakLines(Layout& layout, int width) const {
+    layout.text.beginLayout();
     qreal y = 0;
-    *widest = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    qreal widest = 0;
+    for (QTextLine line = layout.text.createLine(); line.isValid();
+         line = layout.text.createLine()) {
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();
-        *widest = std::max(*widest, line.naturalTextWidth());
+        widest = std::max(widest, line.naturalTextWidth());
     }
-    layout.endLayout();
-    return y;
+    layout.text.endLayout();
+    layout.brokenAt = width;
+    layout.widest = widest;
+    // An empty label still takes one line, so an empty note keeps its place.
+    layout.height = std::max(int(std::ceil(y)), QFontMetrics(font()).height());
+}
+
+LabelWidget::Layout& LabelWidget::shaped() const {
+    if (layout_)
+        return *layout_;
+    layout_ = std::make_unique<Layout>();
+    QString shown = text_;
+    // Same length, so positions in the layout are positions in the text.
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout_->text.setText(shown);
+    layout_->text.setFont(font());
+    QTextOption option;
+    option.setWrapMode(wrapping_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout_->text.setTextOption(option);
+    layout_->text.setCacheEnabled(true);
+    breakLines(*layout_, kUnlimited);
+    layout_->natural = int(std::ceil(layout_->widest)) + 1;
+    return *layout_;
 }
 
 const LabelWidget::Layout& LabelWidget::layoutFor(int width) const {
+    Layout& layout = shaped();
     if (!wrapping_)
         width = kUnlimited;
     else if (maxLayoutWidth_ > 0)
         width = std::min(width, maxLayoutWidth_);
     width = std::max(width, 1);
-    if (layout_ && layout_->width == width)
-        return *layout_;
-
-    layout_ = std::make_unique<Layout>();
-    layout_->width = width;
-    const qreal height = layOut(layout_->text, text_, font(), wrapping_, width, &layout_->widest);
-    // An empty label still takes one line, so an empty note keeps its place.
-    layout_->height = std::max(int(std::ceil(height)), QFontMetrics(font()).height());
-    return *layout_;
+    // Nothing breaks differently once the widest line fits.
+    if (width >= layout.natural)
+        width = kUnlimited;
+    if (layout.brokenAt != width)
+        breakLines(layout, width);
+    return layout;
 }
 
 int LabelWidget::naturalWidth() const {
-    if (natural_ < 0) {
-        QTextLayout probe;
-        qreal widest = 0;
-        layOut(probe, text_, font(), false, kUnlimited, &widest);
-        natural_ = int(std::ceil(widest)) + 1;
-    }
-    return natural_;
+    return shaped().natural;
 }
 
 QSize LabelWidget::sizeHint() const {

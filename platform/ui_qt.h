@@ -68,6 +68,8 @@ class LabelWidget final : public QWidget {
 
   private:
     struct Layout;
+    Layout& shaped() const;
+    void breakLines(Layout& layout, int width) const;
     const Layout& layoutFor(int width) const;
     int naturalWidth() const;
     void invalidate();
@@ -82,7 +84,6 @@ class LabelWidget final : public QWidget {
     int anchor_ = 0;
     int cursor_ = 0;
     mutable std::unique_ptr<Layout> layout_;
-    mutable int natural_ = -1;
 };
 
 // The colour a semantic colour stands for under the application's current palette.
