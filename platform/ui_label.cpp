@@ -18,8 +18,8 @@
 
 namespace platform {
 
-// The text shaped once for its font; only the line breaks follow the width asked for, and
-// every width at or above the natural one shares the unbroken lines.
+// The text laid out for its font, kept until the text or font changes. Every width that fits
+// the widest line shares the same unbroken lines; only a narrower width lays it out again.
 struct LabelWidget::Layout {
     QTextLayout text;
     int natural = 0;
@@ -69,7 +69,7 @@ void LabelWidget::setMaxLayoutWidth(int width) {
     if (width == maxLayoutWidth_)
         return;
     maxLayoutWidth_ = width;
-    // The shaped text stays valid: only the line breaks depend on the width.
+    // The laid-out text stays: widths are clamped when the lines are asked for.
     updateGeometry();
     update();
 }
@@ -86,7 +86,7 @@ void LabelWidget::applyColor() {
     setPalette(own);
 }
 
-// Breaks the shaped text into lines of at most `width`; the shaping itself is kept.
+// Lays the text out again in lines of at most `width`.
 void LabelWidget::breakLines(Layout& layout, int width) const {
     layout.text.beginLayout();
     qreal y = 0;
@@ -105,7 +105,7 @@ void LabelWidget::breakLines(Layout& layout, int width) const {
     layout.height = std::max(int(std::ceil(y)), QFontMetrics(font()).height());
 }
 
-LabelWidget::Layout& LabelWidget::shaped() const {
+LabelWidget::Layout& LabelWidget::laidOut() const {
     if (layout_)
         return *layout_;
     layout_ = std::make_unique<Layout>();
@@ -124,7 +124,7 @@ LabelWidget::Layout& LabelWidget::shaped() const {
 }
 
 const LabelWidget::Layout& LabelWidget::layoutFor(int width) const {
-    Layout& layout = shaped();
+    Layout& layout = laidOut();
     if (!wrapping_)
         width = kUnlimited;
     else if (maxLayoutWidth_ > 0)
@@ -139,7 +139,7 @@ const LabelWidget::Layout& LabelWidget::layoutFor(int width) const {
 }
 
 int LabelWidget::naturalWidth() const {
-    return shaped().natural;
+    return laidOut().natural;
 }
 
 QSize LabelWidget::sizeHint() const {

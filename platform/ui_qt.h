@@ -68,7 +68,8 @@ class LabelWidget final : public QWidget {
 
   private:
     struct Layout;
-    Layout& shaped() const;
+    // The layout for the current text and font, made on first use with unbroken lines.
+    Layout& laidOut() const;
     void breakLines(Layout& layout, int width) const;
     const Layout& layoutFor(int width) const;
     int naturalWidth() const;
