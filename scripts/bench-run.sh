@@ -3,7 +3,9 @@
 # sandbox, with the tool already installed and every stand-in instant, side by side in one
 # run: the installer's wall time (TOVIK_INSTALL_QUIT=1) minus that of a bare Qt window, which
 # is what the toolkit alone costs, against the same command lines run one after another
-# through `zsh -lc` by a plain script. Prints the medians and the ratio (target <= 1.2).
+# through `zsh -lc` by a plain script. Prints the medians and the ratio (target <= 1.2). A
+# fourth row, the bare window with one plain label, shows what the toolkit's first text costs
+# by itself (font configuration, font files, shaping), which the bare window never pays.
 # Usage: scripts/bench-run.sh [runs]   (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,6 +54,7 @@ def script():
 candidates = {
     "installer": program([build + "/app/tovik-installer"]),
     "bare window": program([build + "/bench/bench_window_bare"]),
+    "bare + label": program([build + "/bench/bench_window_bare", "--label"]),
     "plain script": script,
 }
 for run in candidates.values():  # warm the caches
@@ -67,6 +70,8 @@ for name, value in median.items():
 own = median["installer"] - median["bare window"]
 print(f"installer minus bare window: {own:.1f} ms; plain script: {median['plain script']:.1f} ms")
 print(f"ratio {own / median['plain script']:.3f} (target <= 1.2)")
+text = median["bare + label"] - median["bare window"]
+print(f"the toolkit's first text by itself (bare + label minus bare window): {text:.1f} ms")
 PY
 fi
 
