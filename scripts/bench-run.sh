@@ -6,15 +6,16 @@
 # through `zsh -lc` by a plain script. Prints the medians and the ratio (target <= 1.2). A
 # fourth row, the bare window with one plain label, shows what the toolkit's first text costs
 # by itself (font configuration, font files, shaping), which the bare window never pays.
+# Runs on Qt's offscreen platform, then in a real X window under Xvfb.
 # Usage: scripts/bench-run.sh [runs]   (default 30)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" = "--measure" ]; then
-    exec python3 - "$2" "$3" <<'PY'
+    exec python3 - "$2" "$3" "$4" <<'PY'
 import glob, os, re, shlex, shutil, statistics, subprocess, sys, time
 
-build, runs = sys.argv[1], int(sys.argv[2])
+build, runs, platform = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 home = os.environ["HOME"]
 tool = home + "/.local/bin/tovik"
 desktop = home + "/Desktop"
@@ -23,7 +24,7 @@ store_app = re.search(r'TOVIK_STORE_APP_VALUE "([^"]*)"',
 os.makedirs(os.path.dirname(tool), exist_ok=True)
 shutil.copy("tests/standins/tovik", tool)
 os.chmod(tool, 0o755)
-env = dict(os.environ, QT_QPA_PLATFORM="offscreen", TOVIK_INSTALL_QUIT="1")
+env = dict(os.environ, QT_QPA_PLATFORM=platform, TOVIK_INSTALL_QUIT="1")
 
 def timed(run):
     shutil.rmtree(desktop, ignore_errors=True)
@@ -80,4 +81,9 @@ scripts/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIK_BENCH=ON -DTOVIK_TESTS=OFF \
     -DTOVIK_INSTALL_SCRIPT_DIGEST="$(scripts/sandbox.sh --digest)" >/dev/null
 cmake --build build-bench -j 2 --target tovik-installer bench_window_bare >/dev/null
-scripts/sandbox.sh "$0" --measure "$PWD/build-bench" "$runs"
+echo "offscreen:"
+scripts/sandbox.sh "$0" --measure "$PWD/build-bench" "$runs" offscreen
+if command -v xvfb-run >/dev/null; then
+    echo "xcb, under Xvfb:"
+    xvfb-run -a -s "-screen 0 1024x768x24" scripts/sandbox.sh "$0" --measure "$PWD/build-bench" "$runs" xcb
+fi

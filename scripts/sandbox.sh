@@ -88,6 +88,8 @@ mkdir -p "$home" "$www$(dirname "$path")"
 sh "$fixtures/make_cert.sh" "$certs" "$host"
 sh "$standins/make_install_script.sh" >"$www$path"
 
+# Made here, as the background job may open it only after the first look below.
+: >"$base/server.port"
 python3 "$fixtures/https_server.py" "$www" "$certs/server.pem" "$certs/server.key" \
     </dev/null >"$base/server.port" 2>"$base/server.log" &
 server_pid=$!
