@@ -14,6 +14,8 @@ cd "$(dirname "$0")/.."
 if [ "${1:-}" = "--measure" ]; then
     exec python3 - "$2" "$3" "$4" <<'PY'
 import glob, os, re, shlex, shutil, statistics, subprocess, sys, time
+sys.path.insert(0, "scripts")
+from bench_interleaved import interleaved
 
 build, runs, platform = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 home = os.environ["HOME"]
@@ -58,13 +60,7 @@ candidates = {
     "bare + label": program([build + "/bench/bench_window_bare", "--label"]),
     "plain script": script,
 }
-for run in candidates.values():  # warm the caches
-    for _ in range(3):
-        timed(run)
-samples = {name: [] for name in candidates}
-for _ in range(runs):  # interleaved, so drifts in machine load hit all alike
-    for name, run in candidates.items():
-        samples[name].append(timed(run))
+samples = interleaved({name: lambda r=run: timed(r) for name, run in candidates.items()}, runs)
 median = {name: statistics.median(values) for name, values in samples.items()}
 for name, value in median.items():
     print(f"  {name:13} {value:7.1f} ms (median of {runs})")

@@ -13,6 +13,8 @@ if [ "${1:-}" = "--measure" ]; then
     runs=$3
     QT_QPA_PLATFORM=$platform TOVIK_INSTALL_QUIT=1 exec python3 - "$platform" "$runs" <<'PY'
 import os, statistics, subprocess, sys, time
+sys.path.insert(0, "scripts")
+from bench_interleaved import interleaved
 
 platform, runs = sys.argv[1], int(sys.argv[2])
 bare = ["build-app-bench/bench/bench_window_bare"]
@@ -31,13 +33,8 @@ def once(command):
         sys.exit(f"{command} ended with status {status}")
     return elapsed * 1000, usage.ru_maxrss  # milliseconds, kilobytes
 
-for command in programs.values():  # warm the caches
-    for _ in range(3):
-        once(command)
-samples = {name: [] for name in programs}
-for _ in range(runs):  # interleaved, so drifts in machine load hit all alike
-    for name, command in programs.items():
-        samples[name].append(once(command))
+samples = interleaved({name: lambda c=command: once(c) for name, command in programs.items()},
+                      runs)
 
 medians = {name: (statistics.median(s[0] for s in runs_),
                   statistics.median(s[1] for s in runs_)) for name, runs_ in samples.items()}
