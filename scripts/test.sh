@@ -23,13 +23,16 @@ configure build
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
+supp="$PWD/tests/sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 configure build-asan -DTOVIK_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
-export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+# atexit_sleep_ms=0: the tests time how fast an installer process ends.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0:suppressions=$supp/tsan.supp"
 configure build-tsan -DTOVIK_TSAN=ON
 cmake --build build-tsan -j "$jobs" --target app_runner_test app_process_test app_child e2e_window_test
 ctest --test-dir build-tsan -j "$jobs" --output-on-failure -L threads

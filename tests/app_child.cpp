@@ -17,17 +17,6 @@
 #include <sstream>
 #include <thread>
 
-// The toolkit is not built for the race checker: its event queue, filled by the worker and
-// emptied by the main thread under the toolkit's own lock, looks racy from outside.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libQt6Core.so\n";
-}
-
-// The race checker normally lingers a second at exit; the tests time how fast the process ends.
-extern "C" const char* __tsan_default_options() {
-    return "atexit_sleep_ms=0";
-}
-
 namespace {
 
 std::vector<Step> stepsFromEnvironment() {

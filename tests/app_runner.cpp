@@ -21,18 +21,6 @@
 #include <mutex>
 #include <thread>
 
-// Fontconfig keeps a few allocations past its last use whenever a font is looked up; they are
-// the library's, not ours, and would hide our own leaks in the sanitizer's report.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
-}
-
-// The toolkit is not built for the race checker: its event queue, filled by the worker and
-// emptied by the main thread under the toolkit's own lock, looks racy from outside.
-extern "C" const char* __tsan_default_suppressions() {
-    return "called_from_lib:libQt6Core.so\n";
-}
-
 namespace {
 
 using platform::LabelWidget;
