@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Usage: scripts/package.sh [--sandbox]
+#
+# Builds the installer for release (Debian's hardening flags from dpkg-buildflags, stripped)
+# and packs it into a Debian package with CPack, in build-package/. The package's path is the
+# last line printed.
+#
+# The build-time install settings come from the environment, each one passed to CMake when
+# set, the defaults of cmake/InstallSettings.cmake otherwise:
+#   TOVIK_INSTALL_SCRIPT_URL     HTTPS address of the tool's install script
+#   TOVIK_INSTALL_SCRIPT_DIGEST  its SHA-256 digest
+#   TOVIK_STORE_APP              the companion app's reverse-DNS id
+# A package whose digest is the all-zero placeholder could never install the tool, so it is
+# refused. --sandbox builds one on purpose for scripts/sandbox.sh instead: the digest of the
+# install script that the sandbox serves (and TOVIK_INSTALL_SCRIPT_DIGEST must be unset).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+fail() {
+    echo "package: $*" >&2
+    exit 2
+}
+
+sandbox=false
+case "${1-}" in
+--sandbox) sandbox=true ;;
+"") ;;
+*) fail "usage: scripts/package.sh [--sandbox]" ;;
+esac
+[ $# -le 1 ] || fail "usage: scripts/package.sh [--sandbox]"
+
+if $sandbox; then
+    [ -z "${TOVIK_INSTALL_SCRIPT_DIGEST-}" ] ||
+        fail "--sandbox uses the sandbox's digest; unset TOVIK_INSTALL_SCRIPT_DIGEST"
+    TOVIK_INSTALL_SCRIPT_DIGEST=$(scripts/sandbox.sh --digest)
+elif [[ "${TOVIK_INSTALL_SCRIPT_DIGEST-}" =~ ^0*$ ]]; then
+    fail "TOVIK_INSTALL_SCRIPT_DIGEST is unset or the all-zero placeholder: such a package" \
+        "never installs the tool. Set it to the install script's SHA-256," \
+        "or build a package for the sandbox with --sandbox."
+fi
+
+settings=()
+for name in TOVIK_INSTALL_SCRIPT_URL TOVIK_INSTALL_SCRIPT_DIGEST TOVIK_STORE_APP; do
+    if [ -n "${!name-}" ]; then
+        settings+=("-D$name=${!name}")
+    else
+        settings+=("-U$name") # back to the default, whatever an earlier run kept
+    fi
+done
+
+# Debian's flags, with every hardening feature; the optimisation level comes from them too.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags=$(dpkg-buildflags --get LDFLAGS)
+
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+fi
+
+build="$root/build-package"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIK_TESTS=OFF \
+    -DCMAKE_INSTALL_PREFIX=/usr "${launcher[@]}" \
+    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_CXX_FLAGS_RELEASE=-DNDEBUG \
+    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" "${settings[@]}" >/dev/null
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+
+rm -f "$build"/*.deb
+(cd "$build" && cpack -G DEB >/dev/null)
+packages=("$build"/*.deb)
+[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "cpack made no single .deb"
+echo "${packages[0]}"
