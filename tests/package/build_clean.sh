@@ -1,0 +1,26 @@
+#!/bin/sh
+# Usage: build_clean.sh SOURCE OUT
+# Builds the sandbox package (scripts/package.sh --sandbox) from a clean copy of SOURCE: the
+# files git tracks there, as they stand, and nothing else (no build folders, no untracked
+# files), put into OUT/checkout. OUT/package-path then holds the .deb's path.
+set -eu
+src=$1
+out=$2
+
+if ! git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    echo "$src is not a git checkout"
+    exit 77
+fi
+rm -rf "$out"
+mkdir -p "$out/checkout"
+(cd "$src" && git ls-files -z | tar --null --files-from=- --ignore-failed-read -cf -) |
+    tar -xf - -C "$out/checkout"
+
+# The sandbox package takes its settings from the sandbox, none from this environment.
+unset TOVIK_INSTALL_SCRIPT_URL TOVIK_INSTALL_SCRIPT_DIGEST TOVIK_STORE_APP
+if ! "$out/checkout/scripts/package.sh" --sandbox >"$out/build.log" 2>&1; then
+    cat "$out/build.log"
+    exit 1
+fi
+tail -n 1 "$out/build.log" >"$out/package-path"
+echo "built $(cat "$out/package-path") ($(wc -c <"$(cat "$out/package-path")") bytes)"

@@ -1,0 +1,221 @@
+"""Checks of what users get: the Debian package that scripts/package.sh makes, and the Mac
+bundle's Info.plist.
+
+Run by CTest, one class per test: python3 test_package.py <Class>. Settings come from the
+environment: TOVIK_SOURCE_DIR, TOVIK_VERSION, CMAKE_COMMAND, and for the package checks
+TOVIK_PACKAGE_PATH_FILE (a file naming the .deb built from a clean checkout).
+"""
+
+import configparser
+import gzip
+import os
+import plistlib
+import re
+import shlex
+import subprocess
+import sys
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+SOURCE = Path(os.environ["TOVIK_SOURCE_DIR"])
+VERSION = os.environ["TOVIK_VERSION"]
+APP_ID = "dev.tovik.Installer"
+PACKAGE = "tovik-installer"
+
+
+def run(*argv, check=True, **kwargs):
+    result = subprocess.run(argv, capture_output=True, text=True, **kwargs)
+    if check and result.returncode != 0:
+        raise AssertionError(f"{shlex.join(argv)} exited {result.returncode}:\n"
+                             f"{result.stdout}{result.stderr}")
+    return result
+
+
+def deb():
+    return Path(os.environ["TOVIK_PACKAGE_PATH_FILE"]).read_text().strip()
+
+
+def extracted(root):
+    run("dpkg-deb", "-x", deb(), str(root))
+    return Path(root)
+
+
+def build_default(name):
+    """A build-time default from cmake/InstallSettings.cmake, as the sandbox package has it."""
+    text = (SOURCE / "cmake/InstallSettings.cmake").read_text()
+    return re.search(rf'set\({name} "([^"]*)"', text).group(1)
+
+
+class InfoPlist(unittest.TestCase):
+    """The Info.plist CMake would put into "Install tovik.app"."""
+
+    def test_holds_what_macos_needs_to_open_the_bundle(self):
+        with tempfile.TemporaryDirectory() as folder:
+            out = Path(folder) / "Info.plist"
+            run(os.environ["CMAKE_COMMAND"], f"-DSOURCE={SOURCE}", f"-DPROJECT_VERSION={VERSION}",
+                f"-DOUT={out}", "-P", str(Path(__file__).with_name("render_info_plist.cmake")))
+            with out.open("rb") as file:
+                plist = plistlib.load(file)
+
+        expected = {
+            "CFBundleIdentifier": APP_ID,
+            "CFBundleName": "Install tovik",
+            "CFBundleDisplayName": "Install tovik",
+            "CFBundleExecutable": "Install tovik",
+            "CFBundlePackageType": "APPL",
+            "CFBundleInfoDictionaryVersion": "6.0",
+            "CFBundleShortVersionString": VERSION,
+            "CFBundleVersion": VERSION,
+            "CFBundleIconFile": f"{APP_ID}.icns",
+            "NSPrincipalClass": "NSApplication",
+            "NSHighResolutionCapable": True,
+        }
+        self.assertEqual({key: plist.get(key) for key in expected}, expected)
+        self.assertRegex(plist.get("LSMinimumSystemVersion", ""), r"^\d+\.\d+(\.\d+)?$")
+        unfilled = {key: value for key, value in plist.items()
+                    if isinstance(value, str) and (not value or "${" in value)}
+        self.assertEqual(unfilled, {})
+
+
+class PackageLint(unittest.TestCase):
+    """lintian, desktop-file-validate and appstreamcli have nothing to say."""
+
+    def test_lintian_pedantic_reports_nothing(self):
+        result = run("lintian", "-EvIL", "+pedantic", "--fail-on",
+                     "error,warning,info,pedantic,experimental", deb(), check=False)
+        tags = [line for line in result.stdout.splitlines() if re.match(r"^[EWIPX]: ", line)]
+        self.assertEqual((result.returncode, tags), (0, []), result.stdout + result.stderr)
+
+    def test_desktop_entry_and_metainfo_validate(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = extracted(folder)
+            run("desktop-file-validate", str(root / f"usr/share/applications/{APP_ID}.desktop"))
+            result = run("appstreamcli", "validate", "--pedantic", "--no-net",
+                         str(root / f"usr/share/metainfo/{APP_ID}.metainfo.xml"), check=False)
+        # The one remark: the id has upper-case letters. It is the desktop file id that the
+        # window reports, so that the menu entry and the window are one app.
+        remarks = re.findall(r"^([EWIP]): \S+: (\S+)", result.stdout, re.M)
+        self.assertEqual((result.returncode, remarks), (0, [("P", "cid-contains-uppercase-letter")]),
+                         result.stdout)
+
+
+class PackageContents(unittest.TestCase):
+    """The files and control fields that the package promises."""
+
+    def test_files_owners_and_modes(self):
+        listing = run("dpkg-deb", "--contents", deb()).stdout.splitlines()
+        entries = {}
+        for line in listing:
+            mode, owner, _size, _date, _time, path = line.split(None, 5)
+            entries[path.removeprefix(".")] = (mode, owner)
+        files = {path: entry for path, entry in entries.items() if not path.endswith("/")}
+        folders = {path: entry for path, entry in entries.items() if path.endswith("/")}
+        program, data = ("-rwxr-xr-x", "root/root"), ("-rw-r--r--", "root/root")
+        self.assertEqual(files, {
+            f"/usr/bin/{PACKAGE}": program,
+            f"/usr/share/applications/{APP_ID}.desktop": data,
+            f"/usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg": data,
+            f"/usr/share/metainfo/{APP_ID}.metainfo.xml": data,
+            f"/usr/share/man/man1/{PACKAGE}.1.gz": data,
+            f"/usr/share/doc/{PACKAGE}/copyright": data,
+            f"/usr/share/doc/{PACKAGE}/changelog.gz": data,
+            f"/usr/share/lintian/overrides/{PACKAGE}": data,
+        })
+        self.assertEqual({entry for entry in folders.values()}, {("drwxr-xr-x", "root/root")})
+
+    def test_control_fields(self):
+        field = lambda name: run("dpkg-deb", "--field", deb(), name).stdout.strip()
+        self.assertEqual(
+            {name: field(name) for name in ("Package", "Version", "Section", "Priority")},
+            {"Package": PACKAGE, "Version": VERSION, "Section": "utils", "Priority": "optional"})
+        self.assertRegex(field("Maintainer"), r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
+        depends = [item.split(" ")[0] for item in field("Depends").split(", ")]
+        # zsh and curl by hand; the libraries found by dpkg-shlibdeps in the binary.
+        for needed in ("zsh", "curl", "libc6", "libstdc++6", "libqt6core6", "libqt6widgets6"):
+            self.assertIn(needed, depends)
+        self.assertEqual(field("Recommends"), "xdg-utils, libgtk-3-bin")
+        summary, _, long = field("Description").partition("\n")
+        self.assertTrue(summary and len(long.splitlines()) >= 3, field("Description"))
+
+    def test_changelog_and_man_page(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = extracted(folder)
+            changelog = gzip.decompress((root / f"usr/share/doc/{PACKAGE}/changelog.gz")
+                                        .read_bytes()).decode()
+            man = run("man", "--warnings", "-l", str(root / f"usr/share/man/man1/{PACKAGE}.1.gz"),
+                      env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": ""})
+        self.assertTrue(changelog.startswith(f"{PACKAGE} ({VERSION}) "), changelog)
+        self.assertEqual(man.stderr, "")
+        self.assertIn(f"tovik-installer {VERSION}", man.stdout)
+        for variable in ("TOVIK_INSTALL_ONLY", "TOVIK_INSTALL_FRESH", "TOVIK_INSTALL_QUIT"):
+            self.assertIn(variable, man.stdout)
+
+    def test_menu_entry_names_the_program_icon_and_app(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = extracted(folder)
+            entry = configparser.ConfigParser(interpolation=None)
+            entry.optionxform = str
+            entry.read(root / f"usr/share/applications/{APP_ID}.desktop")
+            desktop = dict(entry["Desktop Entry"])
+            metainfo = ElementTree.parse(root / f"usr/share/metainfo/{APP_ID}.metainfo.xml")
+            self.assertTrue((root / "usr/bin" / desktop["Exec"]).is_file())
+            self.assertTrue((root / f"usr/share/icons/hicolor/scalable/apps/{desktop['Icon']}.svg")
+                            .is_file())
+        self.assertEqual({key: desktop.get(key) for key in ("Name", "Icon", "Type", "Terminal")},
+                         {"Name": "Install tovik", "Icon": APP_ID, "Type": "Application",
+                          "Terminal": "false"})
+        self.assertTrue(desktop.get("Categories"))
+        self.assertEqual(metainfo.findtext("id"), APP_ID)
+        self.assertEqual(metainfo.findtext("launchable"), f"{APP_ID}.desktop")
+        self.assertEqual(metainfo.find("releases/release").get("version"), VERSION)
+
+
+class PackageDepends(unittest.TestCase):
+    """apt can install the package here: every dependency resolves."""
+
+    def test_apt_simulates_the_install(self):
+        result = run("apt-get", "install", "--simulate", "--no-install-recommends",
+                     str(Path(deb()).resolve()))
+        self.assertRegex(result.stdout, rf"(?m)^Inst {PACKAGE} ")
+
+
+class PackagedProgram(unittest.TestCase):
+    """The program as the package installs it, run end to end in the sandbox."""
+
+    def test_installs_the_tool_and_does_every_step(self):
+        with tempfile.TemporaryDirectory() as folder:
+            root = extracted(Path(folder) / "root")
+            program = root / f"usr/bin/{PACKAGE}"
+            report = Path(folder) / "report"
+            # Inside the sandbox: run the program, then keep what the stand-ins recorded and
+            # what landed on the Desktop, before the sandbox goes away.
+            script = ('"$1"; status=$?; '
+                      'cp "$TOVIK_STANDIN_RECORD" "$2.record" 2>/dev/null; '
+                      'printf "%s" "$HOME" >"$2.home"; exit $status')
+            environment = {**os.environ, "QT_QPA_PLATFORM": "offscreen",
+                           "TOVIK_INSTALL_QUIT": "1", "TOVIK_INSTALL_FRESH": "1"}
+            for name in ("TOVIK_INSTALL_ONLY", "TOVIK_STANDIN_FAIL_UP", "TOVIK_STANDIN_FAIL_TRACK",
+                         "TOVIK_STANDIN_FAIL_PAIR", "TOVIK_STANDIN_FAIL_APP"):
+                environment.pop(name, None)
+            result = run(str(SOURCE / "scripts/sandbox.sh"), "sh", "-c", script, "sh",
+                         str(program), str(report), check=False, env=environment, timeout=120)
+            calls = Path(f"{report}.record").read_text().splitlines()
+            home = Path(f"{report}.home").read_text()
+
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertEqual(len(calls), 5, calls)
+        pair_file = calls[-1].split("|")[-1]
+        self.assertRegex(pair_file, rf"^{re.escape(home)}/Desktop/.*\.tovikpair$")
+        self.assertEqual(calls, [
+            f"install.sh|{home}/.tovik/bin/tovik",
+            "tovik|agent|up|--at-login",
+            "tovik|agent|track|enable",
+            "tovik|agent|pair|--file",
+            f"gtk-launch|{build_default('TOVIK_STORE_APP')}|{pair_file}",
+        ])
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], *sys.argv[1:]], verbosity=2)
