@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zsh curl openssl python3 coreutils
     xvfb xauth x11-apps imagemagick
+    git ccache dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
 )
 
 missing=()

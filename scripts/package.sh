@@ -29,6 +29,7 @@ case "${1-}" in
 *) fail "usage: scripts/package.sh [--sandbox]" ;;
 esac
 [ $# -le 1 ] || fail "usage: scripts/package.sh [--sandbox]"
+scripts/deps.sh
 
 if $sandbox; then
     [ -z "${TOVIK_INSTALL_SCRIPT_DIGEST-}" ] ||

@@ -16,6 +16,9 @@ mkdir -p "$out/checkout"
 (cd "$src" && git ls-files -z | tar --null --files-from=- --ignore-failed-read -cf -) |
     tar -xf - -C "$out/checkout"
 
+# The compiler cache lives next to OUT, kept between runs, unless one is named: tests write
+# nothing into the real home.
+export CCACHE_DIR="${CCACHE_DIR:-$out.ccache}"
 # The sandbox package takes its settings from the sandbox, none from this environment.
 unset TOVIK_INSTALL_SCRIPT_URL TOVIK_INSTALL_SCRIPT_DIGEST TOVIK_STORE_APP
 if ! "$out/checkout/scripts/package.sh" --sandbox >"$out/build.log" 2>&1; then

@@ -42,6 +42,13 @@ def extracted(root):
     return Path(root)
 
 
+def desktop_entry(root):
+    entry = configparser.ConfigParser(interpolation=None)
+    entry.optionxform = str  # keys are case-sensitive
+    entry.read(root / f"usr/share/applications/{APP_ID}.desktop")
+    return dict(entry["Desktop Entry"])
+
+
 def build_default(name):
     """A build-time default from cmake/InstallSettings.cmake, as the sandbox package has it."""
     text = (SOURCE / "cmake/InstallSettings.cmake").read_text()
@@ -155,10 +162,7 @@ class PackageContents(unittest.TestCase):
     def test_menu_entry_names_the_program_icon_and_app(self):
         with tempfile.TemporaryDirectory() as folder:
             root = extracted(folder)
-            entry = configparser.ConfigParser(interpolation=None)
-            entry.optionxform = str
-            entry.read(root / f"usr/share/applications/{APP_ID}.desktop")
-            desktop = dict(entry["Desktop Entry"])
+            desktop = desktop_entry(root)
             metainfo = ElementTree.parse(root / f"usr/share/metainfo/{APP_ID}.metainfo.xml")
             self.assertTrue((root / "usr/bin" / desktop["Exec"]).is_file())
             self.assertTrue((root / f"usr/share/icons/hicolor/scalable/apps/{desktop['Icon']}.svg")
@@ -215,6 +219,26 @@ class PackagedProgram(unittest.TestCase):
             "tovik|agent|pair|--file",
             f"gtk-launch|{build_default('TOVIK_STORE_APP')}|{pair_file}",
         ])
+
+    def test_window_belongs_to_its_menu_entry(self):
+        """Under X the desktop ties a window to its menu entry through StartupWMClass."""
+        with tempfile.TemporaryDirectory() as folder:
+            root = extracted(Path(folder) / "root")
+            found = Path(folder) / "wm_class"
+            # A real X window that waits for Close after the first step; its class is read
+            # once it is up, then the program is ended.
+            script = ('"$1" & pid=$!; tries=0; '
+                      'until xprop -name "Install tovik" WM_CLASS >"$2" 2>/dev/null; do '
+                      '  tries=$((tries + 1)); [ $tries -lt 100 ] || break; sleep 0.1; done; '
+                      'kill $pid; wait $pid; exit 0')
+            environment = {**os.environ, "QT_QPA_PLATFORM": "xcb", "TOVIK_INSTALL_ONLY": "1",
+                           "TOVIK_INSTALL_FRESH": "1", "TOVIK_INSTALL_QUIT": ""}
+            run("xvfb-run", "-a", str(SOURCE / "scripts/sandbox.sh"), "sh", "-c", script, "sh",
+                str(root / f"usr/bin/{PACKAGE}"), str(found), env=environment, timeout=120)
+            wm_class = re.findall(r'"([^"]*)"', found.read_text())
+            startup_class = desktop_entry(root).get("StartupWMClass")
+        self.assertEqual(len(wm_class), 2, "no window titled Install tovik appeared")
+        self.assertIn(startup_class, wm_class)
 
 
 if __name__ == "__main__":
