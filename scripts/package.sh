@@ -29,7 +29,6 @@ case "${1-}" in
 *) fail "usage: scripts/package.sh [--sandbox]" ;;
 esac
 [ $# -le 1 ] || fail "usage: scripts/package.sh [--sandbox]"
-scripts/deps.sh
 
 if $sandbox; then
     [ -z "${TOVIK_INSTALL_SCRIPT_DIGEST-}" ] ||
@@ -40,6 +39,8 @@ elif [[ "${TOVIK_INSTALL_SCRIPT_DIGEST-}" =~ ^0*$ ]]; then
         "never installs the tool. Set it to the install script's SHA-256," \
         "or build a package for the sandbox with --sandbox."
 fi
+
+scripts/deps.sh
 
 settings=()
 for name in TOVIK_INSTALL_SCRIPT_URL TOVIK_INSTALL_SCRIPT_DIGEST TOVIK_STORE_APP; do

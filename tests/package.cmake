@@ -18,6 +18,7 @@ function(tovik_package_test check)
 endfunction()
 
 tovik_package_test(InfoPlist)
+tovik_package_test(PackageScript)
 
 if(NOT TOVIK_SANITIZE AND NOT TOVIK_TSAN AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     add_test(NAME package_build

@@ -7,13 +7,15 @@ set -eu
 src=$1
 out=$2
 
-if ! git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    echo "$src is not a git checkout"
+if [ ! -e "$src/.git" ]; then
+    echo "$src is not a git checkout: nothing says which files are the sources"
     exit 77
 fi
 rm -rf "$out"
 mkdir -p "$out/checkout"
-(cd "$src" && git ls-files -z | tar --null --files-from=- --ignore-failed-read -cf -) |
+# safe.directory: CI may check the sources out as another user than the one testing.
+git -c safe.directory='*' -C "$src" ls-files -z >"$out/files"
+(cd "$src" && tar --null --files-from="$out/files" --ignore-failed-read -cf -) |
     tar -xf - -C "$out/checkout"
 
 # The compiler cache lives next to OUT, kept between runs, unless one is named: tests write

@@ -86,6 +86,30 @@ class InfoPlist(unittest.TestCase):
         self.assertEqual(unfilled, {})
 
 
+class PackageScript(unittest.TestCase):
+    """scripts/package.sh refuses, before building anything, a package that could never
+    install the tool."""
+
+    def test_refuses_the_placeholder_digest(self):
+        zeros = "0" * 64
+        cases = [
+            ("no digest", [], {}, "all-zero placeholder"),
+            ("all-zero digest", [], {"TOVIK_INSTALL_SCRIPT_DIGEST": zeros}, "all-zero placeholder"),
+            ("sandbox and a digest", ["--sandbox"], {"TOVIK_INSTALL_SCRIPT_DIGEST": "ab" * 32},
+             "unset TOVIK_INSTALL_SCRIPT_DIGEST"),
+            ("unknown argument", ["--release"], {}, "usage"),
+        ]
+        for name, arguments, settings, message in cases:
+            with self.subTest(name):
+                environment = {key: value for key, value in os.environ.items()
+                               if not key.startswith("TOVIK_INSTALL_SCRIPT")}
+                result = run(str(SOURCE / "scripts/package.sh"), *arguments, check=False,
+                             env={**environment, **settings}, timeout=30)
+                self.assertEqual(result.returncode, 2, result.stdout + result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertEqual(result.stdout, "")
+
+
 class PackageLint(unittest.TestCase):
     """lintian, desktop-file-validate and appstreamcli have nothing to say."""
 
