@@ -86,8 +86,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Run by the install steps: zsh for every command, curl to fetch the install script.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "zsh, curl")
+# Besides the libraries that dpkg-shlibdeps finds: zsh runs every command, curl fetches the
+# install script, and Qt's SVG plugins (loaded at run time, so unseen by dpkg-shlibdeps)
+# draw the window's icon.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "zsh, curl, libqt6svg6")
 # Open the pair file with the companion app (gtk-launch) or the default app (xdg-open).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libgtk-3-bin")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -163,8 +163,9 @@ class PackageContents(unittest.TestCase):
             {"Package": PACKAGE, "Version": VERSION, "Section": "utils", "Priority": "optional"})
         self.assertRegex(field("Maintainer"), r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
         depends = [item.split(" ")[0] for item in field("Depends").split(", ")]
-        # zsh and curl by hand; the libraries found by dpkg-shlibdeps in the binary.
-        for needed in ("zsh", "curl", "libc6", "libstdc++6", "libqt6core6", "libqt6widgets6"):
+        # Named by hand: zsh, curl, Qt's SVG plugins; the rest found by dpkg-shlibdeps.
+        for needed in ("zsh", "curl", "libqt6svg6", "libc6", "libstdc++6", "libqt6core6",
+                       "libqt6widgets6"):
             self.assertIn(needed, depends)
         self.assertEqual(field("Recommends"), "xdg-utils, libgtk-3-bin")
         summary, _, long = field("Description").partition("\n")
