@@ -23,9 +23,9 @@ git -c safe.directory='*' -C "$src" ls-files -z >"$out/files"
 export CCACHE_DIR="${CCACHE_DIR:-$out.ccache}"
 # The sandbox package takes its settings from the sandbox, none from this environment.
 unset TOVIK_INSTALL_SCRIPT_URL TOVIK_INSTALL_SCRIPT_DIGEST TOVIK_STORE_APP
-if ! "$out/checkout/scripts/package.sh" --sandbox >"$out/build.log" 2>&1; then
-    cat "$out/build.log"
+if ! "$out/checkout/scripts/package.sh" --sandbox >"$out/build.out" 2>"$out/build.err"; then
+    cat "$out/build.out" "$out/build.err"
     exit 1
 fi
-tail -n 1 "$out/build.log" >"$out/package-path"
+tail -n 1 "$out/build.out" >"$out/package-path"
 echo "built $(cat "$out/package-path") ($(wc -c <"$(cat "$out/package-path")") bytes)"
