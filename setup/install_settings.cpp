@@ -20,7 +20,8 @@ std::string lowerCase(std::string_view text) {
 // the run. It is one subshell, so its status is the install's and "exit" leaves only it.
 // curl stays silent but for its own one-line reason on failure (with -S it would end a
 // certificate failure with paragraphs of advice). shasum is on macOS and in Debian's
-// standard installation; it prints lower case.
+// standard installation; it prints lower case. The digests are compared unquoted: both are
+// hex digits, and without a digest from shasum the test fails, so nothing runs.
 std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest) {
     return "(f=$(mktemp); trap 'rm -f \"$f\"' EXIT; "
            "curl -fsLo \"$f\" -w '%{errormsg}\\n' " +
