@@ -95,9 +95,16 @@ TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeTheListWasMade) {
     for (const Case& c : {Case{1900ms, true}, Case{2100ms, false}}) {
         SCOPED_TRACE(c.beforeList.count());
         std::filesystem::remove_all(desktop());
-        const Moment before = platform::now();
-        const std::vector<Step> list = steps();
-        const Moment after = platform::now();
+        // Made again should the machine have stalled in between, blurring the boundary.
+        Moment before;
+        Moment after;
+        std::vector<Step> list;
+        for (int attempt = 0; attempt < 10 && (list.empty() || after - before >= 100ms);
+             ++attempt) {
+            before = platform::now();
+            list = steps();
+            after = platform::now();
+        }
         ASSERT_LT(after - before, 100ms) << "too slow to tell the boundary";
         placePairFile("p.tovikpair", (c.found ? before : after) - c.beforeList);
 
