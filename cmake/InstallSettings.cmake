@@ -25,6 +25,21 @@ if(NOT TOVIK_INSTALL_SCRIPT_DIGEST MATCHES "^[0-9a-fA-F]+$" OR NOT _tovik_digest
         "TOVIK_INSTALL_SCRIPT_DIGEST must be a SHA-256 digest of 64 hexadecimal digits, "
         "got '${TOVIK_INSTALL_SCRIPT_DIGEST}' (${_tovik_digest_length} characters)")
 endif()
+# The placeholder matches no script, so a build left with it fails the first step for every
+# user without the tool. Test builds serve their own script; anything else must name one.
+if(TOVIK_INSTALL_SCRIPT_DIGEST MATCHES "^0+$")
+    set(_tovik_placeholder_message
+        "TOVIK_INSTALL_SCRIPT_DIGEST is the all-zero placeholder: this build could never "
+        "install the tool. Name the SHA-256 of the published install.sh with "
+        "-DTOVIK_INSTALL_SCRIPT_DIGEST=<64 hexadecimal digits> (for a sandbox build: "
+        "$(scripts/sandbox.sh --digest)).")
+    if(TOVIK_TESTS)
+        message(WARNING ${_tovik_placeholder_message})
+    else()
+        message(FATAL_ERROR ${_tovik_placeholder_message})
+    endif()
+endif()
+
 # sha256sum and shasum print lower case; compare against the same.
 string(TOLOWER "${TOVIK_INSTALL_SCRIPT_DIGEST}" TOVIK_INSTALL_SCRIPT_DIGEST_LOWER)
 

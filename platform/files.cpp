@@ -61,11 +61,30 @@ Moment now() {
     return std::chrono::time_point_cast<Moment::duration>(std::chrono::system_clock::now());
 }
 
+std::string usableHomeDirectory(std::string path) {
+    // A relative entry would be read against whatever folder the installer happens to run
+    // in: no home at all is the honest answer.
+    if (!path.starts_with('/'))
+        return {};
+    // "/home/h/" would make ".../h//.local/bin/tovik"; the root keeps its one slash.
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+    return path;
+}
+
 std::string homeDirectory() {
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] == '/')
-        return home;
-    return homeFromUserDatabase();
+    const char* variable = std::getenv("HOME");
+    if (variable != nullptr && variable[0] == '/')
+        return usableHomeDirectory(variable);
+    return usableHomeDirectory(homeFromUserDatabase());
+}
+
+std::string inHomeDirectory(std::string_view tail) {
+    const std::string home = homeDirectory();
+    if (home.empty())
+        return {};
+    // At the root the tail's own leading slash is the only one needed.
+    return home == "/" ? std::string(tail) : home + std::string(tail);
 }
 
 // A folder passes access(X_OK) too, but a folder is no program; only files count.

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -12,8 +13,16 @@ using Moment = std::chrono::time_point<std::chrono::system_clock, std::chrono::n
 
 Moment now();
 
-// HOME when it holds an absolute path, else the user database; read at each call.
+// HOME when it holds an absolute path, else the user database's entry when that is absolute,
+// without trailing slashes ("/" stays); empty when neither gives one. Read at each call.
 std::string homeDirectory();
+
+// The path without its trailing slashes ("/" stays) when it is absolute; else empty.
+std::string usableHomeDirectory(std::string path);
+
+// A path inside the home directory: the home followed by `tail`, which begins with "/";
+// empty when there is no home directory.
+std::string inHomeDirectory(std::string_view tail);
 
 // True when a file (a link followed) exists at the path and the current user may execute it;
 // a folder never passes.

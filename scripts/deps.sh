@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ clang-format
     qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    zsh curl openssl python3 coreutils
+    zsh curl openssl python3 coreutils perl ccache
     xvfb xauth x11-apps imagemagick
     git ccache dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
 )

@@ -8,7 +8,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_TESTS=ON \
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_TESTS=ON "${launcher[@]}" \
     -DTOVIK_INSTALL_SCRIPT_DIGEST="$(scripts/sandbox.sh --digest)" >/dev/null
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target tovik-installer
 

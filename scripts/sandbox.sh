@@ -19,7 +19,9 @@
 # Environment: TOVIK_SANDBOX_URL, the install address to serve (default: the build default
 # from cmake/InstallSettings.cmake; its path is taken literally, without percent-decoding).
 # Exported to COMMAND besides HOME, PATH and TOVIK_STANDIN_RECORD: TOVIK_SANDBOX (the
-# sandbox folder), TOVIK_SANDBOX_URL, TOVIK_SANDBOX_CA (the certificate authority's file).
+# sandbox folder), TOVIK_SANDBOX_URL, TOVIK_SANDBOX_CA (the certificate authority's file),
+# TOVIK_SANDBOX_SCRIPT (the install.sh file that is served). The end-to-end tests build their
+# sandbox with this script too (tests/e2e_sandbox.h).
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -123,6 +125,7 @@ export TOVIK_STANDIN_RECORD="$base/record"
 export TOVIK_SANDBOX="$base"
 export TOVIK_SANDBOX_URL="$url"
 export TOVIK_SANDBOX_CA="$certs/ca.pem"
+export TOVIK_SANDBOX_SCRIPT="$www$path"
 
 describe() {
     cat <<EOF

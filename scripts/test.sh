@@ -13,13 +13,23 @@ export QT_QPA_PLATFORM=offscreen
 # the build must expect that script's digest.
 digest=$(scripts/sandbox.sh --digest)
 
-configure() { # folder, extra cmake arguments...
-    local dir=$1; shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# A compiler cache makes a second run cheap. Debug information is kept to line tables, all
+# that sanitizer reports and failed assertions need; the sanitizer builds are optimised at
+# -O1, as the sanitizers' own guides advise, which compiles in about half the time of -O2.
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+fi
+configure() { # folder, optimisation, extra cmake arguments...
+    local dir=$1 optimisation=$2
+    shift 2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimisation -g1 -DNDEBUG" \
         -DTOVIK_INSTALL_SCRIPT_DIGEST="$digest" -DTOVIK_TESTS=ON "$@" >/dev/null
 }
 
-configure build
+configure build -O2
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
@@ -27,12 +37,12 @@ supp="$PWD/tests/sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-configure build-asan -DTOVIK_SANITIZE=ON
+configure build-asan -O1 -DTOVIK_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 # atexit_sleep_ms=0: the tests time how fast an installer process ends.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0:suppressions=$supp/tsan.supp"
-configure build-tsan -DTOVIK_TSAN=ON
+configure build-tsan -O1 -DTOVIK_TSAN=ON
 cmake --build build-tsan -j "$jobs" --target app_runner_test app_process_test app_child e2e_window_test
 ctest --test-dir build-tsan -j "$jobs" --output-on-failure -L threads

@@ -6,19 +6,6 @@
 
 namespace {
 
-// Run by sh with the address as $1 and the expected digest as $2, so neither value is ever
-// read as shell text, and the temporary file's path only ever stands quoted. Of curl's error
-// text only the first line is kept: the last line becomes the step's note, and after a
-// certificate failure curl ends with generic advice. sha256sum is on Debian, shasum on macOS.
-constexpr std::string_view fetchCheckRun =
-    "f=$(mktemp) || exit; "
-    "if e=$(curl -fsSL -o \"$f\" \"$1\" 2>&1); then "
-    "d=$(sha256sum <\"$f\" 2>/dev/null || shasum -a 256 <\"$f\"); d=${d%% *}; "
-    "if [ \"$d\" = \"$2\" ]; then sh \"$f\"; "
-    "else echo \"install script SHA-256 mismatch: expected $2, got $d\" >&2; false; fi; "
-    "else printf \"%s\\n\" \"$e\" | head -n 1 >&2; false; fi; "
-    "s=$?; rm -f \"$f\"; exit $s";
-
 std::string lowerCase(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
@@ -28,8 +15,21 @@ std::string lowerCase(std::string_view text) {
 
 } // namespace
 
+// A person reads this line before pasting it into Terminal, so each step stands out in order:
+// a private temporary file, removed however the line ends; the download; the digest check;
+// the run. It is one subshell, so its status is the install's and "exit" leaves only it.
+// curl stays silent but for its own one-line reason on failure (with -S it would end a
+// certificate failure with paragraphs of advice). shasum is on macOS and in Debian's
+// standard installation; it prints lower case. The digests are compared unquoted: both are
+// hex digits, and without a digest from shasum the test fails, so nothing runs.
 std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest) {
-    // The digest programs print lower case.
-    return "sh -c " + shellQuote(fetchCheckRun) + " sh " + shellQuote(scriptURL) + " " +
-           shellQuote(lowerCase(scriptDigest));
+    return "(f=$(mktemp); trap 'rm -f \"$f\"' EXIT; "
+           "curl -fsLo \"$f\" -w '%{errormsg}\\n' " +
+           shellQuote(scriptURL) +
+           " || exit; "
+           "set -- " +
+           shellQuote(lowerCase(scriptDigest)) +
+           " $(shasum -a 256 <\"$f\"); "
+           "[ $1 = $2 ] || { echo \"SHA-256 is $2, expected $1\"; exit 1; }; "
+           "sh \"$f\")";
 }

@@ -8,7 +8,8 @@
 #include <string_view>
 
 // Downloads the script into a fresh private temporary file, checks its SHA-256 digest and
-// only then runs it with sh; exits with the script's status, or non-zero having run nothing.
+// only then runs it with sh; exits with the script's status, or non-zero having run nothing,
+// its last line then curl's reason or both digests. The file is gone afterwards.
 std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest);
 
 inline const std::string installScriptURL = TOVIK_INSTALL_SCRIPT_URL_VALUE;

@@ -6,19 +6,20 @@
 #include "setup/trim.h"
 #include "shell/shell.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
 
 std::vector<std::string> candidates(std::span<const std::string_view> systemWideLocations,
-                                    const std::string& home, bool fresh) {
+                                    bool fresh) {
     std::vector<std::string> list;
     if (!fresh)
         list.assign(systemWideLocations.begin(), systemWideLocations.end());
     // Without a home directory the home locations would land at the root of the disk.
-    if (!home.empty())
-        for (std::string_view location : contract::homeLocations)
-            list.push_back(home + std::string(location));
+    for (std::string_view location : contract::homeLocations)
+        if (std::string path = platform::inHomeDirectory(location); !path.empty())
+            list.push_back(std::move(path));
     return list;
 }
 
@@ -33,9 +34,8 @@ std::optional<std::string> pathFromLookUp(std::string_view out) {
 } // namespace
 
 std::optional<std::string> findTovikWith(std::span<const std::string_view> systemWideLocations) {
-    const std::string home = platform::homeDirectory();
     const bool fresh = platform::environmentFlag(contract::freshFlag);
-    for (const std::string& candidate : candidates(systemWideLocations, home, fresh))
+    for (const std::string& candidate : candidates(systemWideLocations, fresh))
         if (platform::isExecutableFile(candidate))
             return candidate;
     if (fresh)

@@ -5,10 +5,9 @@
 #include <string_view>
 
 std::optional<std::string> newestPairFile(platform::Moment since) {
-    const std::string home = platform::homeDirectory();
-    if (home.empty())
+    const std::string desktop = platform::inHomeDirectory(contract::desktopFolder);
+    if (desktop.empty())
         return std::nullopt;
-    const std::string desktop = home + std::string(contract::desktopFolder);
     const auto names = platform::listFolder(desktop);
     if (!names)
         return std::nullopt;
@@ -17,8 +16,9 @@ std::optional<std::string> newestPairFile(platform::Moment since) {
         if (!std::string_view(name).ends_with(contract::pairFileEnding))
             continue;
         std::string path = desktop + "/" + name;
-        // An entry whose time cannot be read counts as modified in the distant past.
-        if (platform::modificationTime(path).value_or(platform::Moment::min()) >= since)
+        // An entry whose time cannot be read counts as modified in the distant past, before
+        // any `since`, even the earliest that a Moment can hold.
+        if (auto modified = platform::modificationTime(path); modified && *modified >= since)
             return path;
     }
     return std::nullopt;

@@ -9,6 +9,7 @@
 #include "setup/pair_file.h"
 #include "shell/quote.h"
 #include "shell/shell.h"
+#include "shell/utf8.h"
 
 #include <chrono>
 #include <memory>
@@ -18,6 +19,12 @@ namespace {
 
 using ToolPath = std::shared_ptr<std::string>;
 
+// A path as a note shows it: file names are bytes, a note is text, repaired as command output
+// is. Command lines keep the exact bytes.
+std::string shown(const std::string& path) {
+    return repairUtf8(path);
+}
+
 std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
     return shellQuote(*toolPath) + " " + std::string(words);
 }
@@ -25,13 +32,13 @@ std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
 StepOutcome getTool(const ToolPath& toolPath) {
     if (auto found = findTovik()) {
         *toolPath = *found;
-        return {true, "already here: " + *found};
+        return {true, "already here: " + shown(*found)};
     }
     ShellResult install = shell(installLine);
     if (install.ok) {
         if (auto found = findTovik()) {
             *toolPath = *found;
-            return {true, "installed: " + *found};
+            return {true, "installed: " + shown(*found)};
         }
     }
     return {false, lastLine(install.out)};
@@ -67,7 +74,7 @@ StepOutcome pairApp(const ToolPath& toolPath, platform::Moment pairSince) {
         return {false, lastLine(pair.out)};
     if (shell(openLine(*pairFile)).ok)
         return {true, "the Tovik app asks you to confirm"};
-    return {false, "open " + *pairFile + " with the Tovik app"};
+    return {false, "open " + shown(*pairFile) + " with the Tovik app"};
 }
 
 } // namespace

@@ -1,18 +1,16 @@
 #include "shell/shell.h"
 
-#include <array>
+#include "shell/unicode_spaces.h"
+
 #include <string_view>
 
 namespace {
 
-// Horizontal tab and the space separators (general category Zs), as UTF-8.
-constexpr std::array<std::string_view, 18> kBlanks = {
-    "\t",     " ",      "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-    "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000",
-};
-
+// A horizontal tab or a space separator: the length of its UTF-8 form, or 0 for anything else.
 std::size_t blankAt(std::string_view text) {
-    for (std::string_view blank : kBlanks) {
+    if (text.starts_with('\t'))
+        return 1;
+    for (std::string_view blank : unicode::spaceSeparators) {
         if (text.starts_with(blank))
             return blank.size();
     }

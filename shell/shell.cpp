@@ -171,6 +171,25 @@ bool exitedCleanly(pid_t pid) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+// An installer started with SIGCHLD ignored (some launchers pass that on across exec) would
+// have its children reaped by the system, and waitpid would find no status to read. Ignored
+// (or the no-wait flag) is set back to the default, which keeps the statuses; a handler that
+// the process installed is left alone.
+void keepChildStatuses() {
+    struct sigaction current {};
+    if (sigaction(SIGCHLD, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0)
+        return;
+    const bool reapedBySystem =
+        current.sa_handler == SIG_IGN ||
+        (current.sa_handler == SIG_DFL && (current.sa_flags & SA_NOCLDWAIT));
+    if (!reapedBySystem)
+        return;
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGCHLD, &standard, nullptr);
+}
+
 ShellResult couldNotStart() {
     return {false, kCouldNotStartShell};
 }
@@ -186,6 +205,7 @@ ShellResult shellWithProgram(const std::string& program, const std::string& comm
     // command from the one asked for, so none is run.
     if (program.find('\0') != std::string::npos || commandLine.find('\0') != std::string::npos)
         return couldNotStart();
+    keepChildStatuses();
     std::optional<Pipe> channel = openPipe();
     if (!channel)
         return couldNotStart();

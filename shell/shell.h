@@ -13,7 +13,9 @@ struct ShellResult {
 inline constexpr const char* kShellProgram = "/bin/zsh";
 inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 
-// Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe.
+// Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe. A
+// process that ignores SIGCHLD gets it back at its default first (for the whole process), so
+// that the shell's status can be read.
 ShellResult shell(const std::string& commandLine);
 
 // The same with another program in place of /bin/zsh, so tests can make the start fail.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -77,6 +79,27 @@ TEST_F(InstallerProgram, InstallsFromNothingAndDoesEveryStep) {
                          }));
 }
 
+// Some launchers start programs with SIGCHLD ignored, and that passes on across exec: the
+// installer must still read its commands' statuses.
+TEST_F(InstallerProgram, DoesEveryStepWhenStartedWithChildSignalsIgnored) {
+    const std::vector<std::string> ignoring = {"env", "--ignore-signal=CHLD"};
+    std::vector<std::string> probe = ignoring;
+    probe.insert(probe.end(), {"grep", "^SigIgn:", "/proc/self/status"});
+    fixtures::ProcessResult seen = fixtures::runProcess(probe);
+    ASSERT_EQ(seen.status, 0) << seen.out;
+    const auto ignored = std::stoull(seen.out.substr(seen.out.find(':') + 1), nullptr, 16);
+    ASSERT_TRUE(ignored & (1ULL << (SIGCHLD - 1))) << "env did not leave SIGCHLD ignored";
+
+    std::vector<std::string> argv = ignoring;
+    for (const std::string& word : installerCommand(sandbox, {}))
+        argv.push_back(word);
+    InstallerRun run = collect(sandbox, fixtures::runProcess(argv));
+
+    EXPECT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.calls.size(), 5u) << run.out;
+    EXPECT_TRUE(fixtures::exists(homeTool));
+}
+
 TEST_F(InstallerProgram, UsesAToolAlreadyInTheHomeDirectory) {
     sandbox.placeTool(sandbox.home + "/.local/bin/tovik");
     InstallerRun run = runInstaller(sandbox);
@@ -90,7 +113,7 @@ TEST_F(InstallerProgram, UsesAToolAlreadyInTheHomeDirectory) {
 // /usr/local/bin is never written: a private mount namespace lays a sandbox folder over it
 // for the installer alone.
 TEST_F(InstallerProgram, UsesAToolAlreadyInASystemWideLocation) {
-    std::string folder = sandbox.base / "usr local bin";
+    std::string folder = sandbox.base + "/usr local bin";
     sandbox.placeTool(folder + "/tovik");
     if (fixtures::runProcess({"unshare", "--mount", "--propagation", "private", "true"}).status !=
         0)
@@ -127,7 +150,7 @@ TEST_F(InstallerProgram, FreshInstallIgnoresAToolOnTheSearchPath) {
 }
 
 TEST_F(InstallerProgram, NeverRunsATamperedInstallScript) {
-    std::string served = sandbox.www + e2e::splitInstallAddress().path;
+    const std::string& served = sandbox.servedScript;
     fixtures::writeFile(served, fixtures::readFile(served) + "\n# changed\n");
     InstallerRun run = runInstaller(sandbox);
 

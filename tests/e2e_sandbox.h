@@ -1,55 +1,56 @@
-// A throwaway world for running the whole installer: a home whose path holds a space, a
-// single quote and a dollar sign; the stand-in install script served over HTTPS on loopback
-// and reached through the home's .curlrc at the build's own install address; the stand-in
-// openers first on PATH; a record of every call the stand-ins take.
+// A throwaway world for running the whole installer, made by scripts/sandbox.sh (the same one
+// that scripts/run.sh runs the installer in): a home whose path holds a space, a single quote
+// and a dollar sign; the stand-in install script served over HTTPS on loopback and reached
+// through the home's .curlrc at the build's own install address; the stand-in openers first
+// on PATH; a record of every call the stand-ins take. The sandbox lasts as long as this object.
 #pragma once
 
-#include "fixtures/https_server.h"
+#include "fixtures/process.h"
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
 #include "setup/install_settings.h"
-#include "shell/quote.h"
 
-#include <cstdlib>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace e2e {
 
-struct Address {
-    std::string host;
-    std::string port;
-    std::string path;
-};
-
-inline Address splitInstallAddress() {
-    std::string rest = installScriptURL.substr(std::string("https://").size());
-    size_t slash = rest.find('/');
-    std::string authority = rest.substr(0, slash);
-    Address address{authority, "443", slash == std::string::npos ? "/" : rest.substr(slash)};
-    if (size_t colon = authority.rfind(':'); colon != std::string::npos) {
-        address.host = authority.substr(0, colon);
-        address.port = authority.substr(colon + 1);
-    }
-    return address;
-}
-
 class Sandbox {
   public:
     Sandbox() {
-        fixtures::writeFile(home + "/.keep", "");
-        servedDigest = fixtures::writeInstallScript(www + splitInstallAddress().path);
-        fixtures::writeFile(home + "/.zprofile",
-                            "export PATH=" + shellQuote(fixtures::standinOpenersDir()) +
-                                ":\"$PATH\"\n");
-        writeCurlrc();
+        if (!sandbox_.waitForLine("ready", fixtures::milliseconds(60000))) {
+            problem_ = "scripts/sandbox.sh did not get ready:\n" + sandbox_.out() + sandbox_.err();
+            return;
+        }
+        std::map<std::string, std::string> facts;
+        std::istringstream lines(sandbox_.out());
+        for (std::string line; std::getline(lines, line);)
+            if (std::size_t equals = line.find('='); equals != std::string::npos)
+                facts[line.substr(0, equals)] = line.substr(equals + 1);
+        base = facts["TOVIK_SANDBOX"];
+        home = facts["HOME"];
+        record = facts["TOVIK_STANDIN_RECORD"];
+        servedScript = facts["TOVIK_SANDBOX_SCRIPT"];
+        searchPath_ = facts["PATH"];
+        extraPath = base + "/on path";
+        servedDigest = fixtures::sha256Of(servedScript);
     }
+
+    // Closing its input ends the sandbox's command; the script then removes the sandbox.
+    ~Sandbox() {
+        sandbox_.closeInput();
+        if (!sandbox_.waitForExit(fixtures::milliseconds(30000)))
+            sandbox_.terminate();
+    }
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
 
     // Why the sandbox cannot run the installer, or empty when it can.
     std::string problem() const {
-        if (!server.running())
-            return "HTTPS server: " + server.problem();
+        if (!problem_.empty())
+            return problem_;
         if (servedDigest != installScriptDigest)
             return "this build expects install.sh with SHA-256 " + installScriptDigest +
                    " but the sandbox serves " + servedDigest +
@@ -61,7 +62,7 @@ class Sandbox {
     std::vector<std::string> environment(const std::map<std::string, std::string>& extra) const {
         std::map<std::string, std::string> vars = {
             {"HOME", home},
-            {"PATH", fixtures::standinOpenersDir() + ":" + extraPath + ":" + systemPath()},
+            {"PATH", searchPath_ + ":" + extraPath},
             {"TOVIK_STANDIN_RECORD", record},
             {"QT_QPA_PLATFORM", "offscreen"},
             {"TOVIK_INSTALL_QUIT", "1"},
@@ -78,31 +79,33 @@ class Sandbox {
 
     // Puts the stand-in tool at a path under the sandbox, as an earlier install would have.
     void placeTool(const std::string& path) const {
-        fixtures::writeFile(path, fixtures::readFile(fixtures::standinTool()), true);
+        fixtures::writeFile(path, fixtures::readFile(fixtures::standinTool()), 0755);
     }
 
-    fixtures::TempDir base;
-    std::string home = base / "it's a $HOME";
-    std::string www = base / "www";
-    std::string record = base / "record";
-    // A folder on the search path, for a tool that only the login shell's look-up finds.
-    std::string extraPath = base / "on path";
-    fixtures::HttpsServer server{www};
+    std::string base;
+    std::string home;
+    std::string record;
+    // The install.sh that the sandbox serves at the build's install address.
+    std::string servedScript;
     std::string servedDigest;
+    // A folder on the search path, for a tool that only the login shell's look-up finds.
+    std::string extraPath;
 
   private:
-    static std::string systemPath() {
-        const char* path = std::getenv("PATH");
-        return path != nullptr ? path : "/usr/bin:/bin";
-    }
+    // Run by scripts/sandbox.sh inside the sandbox: tells its facts, then lasts until its
+    // input closes.
+    static constexpr const char* kReport =
+        "printf '%s\\n' \"TOVIK_SANDBOX=$TOVIK_SANDBOX\" \"HOME=$HOME\" \"PATH=$PATH\" "
+        "\"TOVIK_STANDIN_RECORD=$TOVIK_STANDIN_RECORD\" "
+        "\"TOVIK_SANDBOX_SCRIPT=$TOVIK_SANDBOX_SCRIPT\" ready; exec cat >/dev/null";
 
-    void writeCurlrc() const {
-        Address address = splitInstallAddress();
-        fixtures::writeFile(home + "/.curlrc",
-                            "cacert = \"" + server.caPath() + "\"\nconnect-to = \"" + address.host +
-                                ":" + address.port + ":127.0.0.1:" + std::to_string(server.port()) +
-                                "\"\n");
-    }
+    fixtures::ChildProcess sandbox_{fixtures::Command{
+        {"sh", std::string(TOVIK_SOURCE_DIR) + "/scripts/sandbox.sh", "sh", "-c", kReport},
+        {{"TOVIK_SANDBOX_URL", installScriptURL}},
+        fixtures::Output::Apart,
+        fixtures::Input::Pipe}};
+    std::string problem_;
+    std::string searchPath_;
 };
 
 } // namespace e2e

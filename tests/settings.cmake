@@ -26,6 +26,13 @@ tovik_settings_configure_case(digest_empty "-DTOVIK_INSTALL_SCRIPT_DIGEST=" "${d
 tovik_settings_configure_case(app_one_label "-DTOVIK_STORE_APP=companion" "${app_error}")
 tovik_settings_configure_case(app_space "-DTOVIK_STORE_APP=dev.tovik.the app" "${app_error}")
 tovik_settings_configure_case(app_empty_label "-DTOVIK_STORE_APP=dev..tovik" "${app_error}")
+# The all-zero placeholder digest: an error in a build without tests, a warning in a test
+# build (whose tests serve a script of their own), which then configures.
+set(placeholder "DIGEST is the all-zero placeholder")
+tovik_settings_configure_case(digest_placeholder_release "-DTOVIK_TESTS=OFF"
+    "CMake Error(.|\n)*${placeholder}")
+tovik_settings_configure_case(digest_placeholder_tests "-DTOVIK_TESTS=ON"
+    "CMake Warning(.|\n)*${placeholder}(.|\n)*TOVIK_INSTALL_SCRIPT_DIGEST_VALUE \"0000")
 # Good values pass, the digest comes out in lower case, and an address holding "??" stays a
 # raw literal (a plain one would be a trigraph warning, an error in this build).
 tovik_settings_configure_case(digest_upper "-DTOVIK_INSTALL_SCRIPT_DIGEST=ABCDEF${zeros}"

@@ -28,8 +28,8 @@ std::string markerScript(int status) {
            std::to_string(status) + "\n";
 }
 
-std::string makeFolder(const std::string& path) {
-    std::filesystem::create_directories(path);
+std::string madeFolder(const std::string& path) {
+    makeFolder(path);
     return path;
 }
 
@@ -64,9 +64,9 @@ class InstallLineTest : public ::testing::Test {
     }
 
     TempDir tmp;
-    std::string www = makeFolder(tmp / "www");
-    std::string home = makeFolder(tmp / "home");
-    std::string scratch = makeFolder(tmp / "scratch");
+    std::string www = madeFolder(tmp / "www");
+    std::string home = madeFolder(tmp / "home");
+    std::string scratch = madeFolder(tmp / "scratch");
     std::string marker = tmp / "marker";
     HttpsServer server{www};
 };
@@ -102,8 +102,7 @@ TEST_F(InstallLineTest, ATamperedScriptIsNotRunAndTheLastLineNamesBothDigests) {
     ShellResult result = shell(makeInstallLine(server.url("/install.sh"), expected));
 
     expectNothingRan(result);
-    EXPECT_EQ(lastLine(result.out),
-              "install script SHA-256 mismatch: expected " + expected + ", got " + actual);
+    EXPECT_EQ(lastLine(result.out), "SHA-256 is " + actual + ", expected " + expected);
 }
 
 TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
@@ -117,11 +116,12 @@ TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
         const char* curlSays;
     };
     std::vector<Case> cases = {
-        {"missing file", server.url("/missing.sh"), server.caPath(), "404"},
+        {"missing file", server.url("/missing.sh"), server.caPath(),
+         "The requested URL returned error: 404"},
         {"refused connection", "https://127.0.0.1:" + std::to_string(closedPort()) + "/install.sh",
-         server.caPath(), "curl: (7)"},
+         server.caPath(), "Failed to connect to 127.0.0.1 port"},
         {"untrusted certificate", server.url("/install.sh"), otherAuthority + "/ca.pem",
-         "curl: (60)"},
+         "SSL certificate problem"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,8 +130,15 @@ TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
         ShellResult result = shell(makeInstallLine(c.url, digest));
 
         expectNothingRan(result);
-        EXPECT_NE(lastLine(result.out).find(c.curlSays), std::string::npos) << result.out;
+        EXPECT_TRUE(lastLine(result.out).starts_with(c.curlSays)) << result.out;
     }
+}
+
+// Shown in the window for a person to read before pasting it into Terminal.
+TEST(InstallLine, StaysShortEnoughToReadForATypicalAddress) {
+    const std::string address = "https://downloads.tovik.dev/cli/v1/install.sh";
+    ASSERT_EQ(address.size(), 45u);
+    EXPECT_LT(makeInstallLine(address, std::string(64, 'a')).size(), 300u);
 }
 
 TEST_F(InstallLineTest, RedirectsAreFollowed) {
@@ -157,7 +164,7 @@ TEST_F(InstallLineTest, TheAddressIsOneWordWhateverItHolds) {
 
 // As pasted into Terminal by a user, in either shell the user may have.
 TEST_F(InstallLineTest, AnAppendedAgentStartRunsOnlyAfterAGoodInstall) {
-    std::string bin = makeFolder(tmp / "bin");
+    std::string bin = madeFolder(tmp / "bin");
     std::filesystem::copy_file(standinTool(), bin + "/tovik");
     std::string record = tmp / "record";
     setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);

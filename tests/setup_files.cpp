@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 using namespace testhome;
 using platform::Moment;
@@ -29,7 +30,7 @@ TEST(HomeDirectory, TakesHomeOnlyWhenItIsAnAbsolutePath) {
     };
     const Case cases[] = {
         {"/tmp/somewhere", "/tmp/somewhere"},
-        {"/tmp/elsewhere/", "/tmp/elsewhere/"},
+        {"/tmp/elsewhere/", "/tmp/elsewhere"},
         {"relative/home", database},
         {"~", database},
         {"", database},
@@ -41,8 +42,26 @@ TEST(HomeDirectory, TakesHomeOnlyWhenItIsAnAbsolutePath) {
     }
 }
 
+TEST(HomeDirectory, DropsTrailingSlashesAndRefusesARelativePath) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/h", "/h"}, {"/h/", "/h"}, {"/h//", "/h"}, {"/a b/h/", "/a b/h"}, {"/", "/"},
+        {"//", "/"},  {"h/", ""},    {"./h", ""},    {"~/h", ""},           {"", ""},
+    };
+    for (const auto& [path, usable] : cases)
+        EXPECT_EQ(platform::usableHomeDirectory(path), usable) << path;
+}
+
+TEST(HomeDirectory, PathsInsideItHaveOneSlashAtTheJoin) {
+    const std::tuple<std::optional<std::string>, std::string> cases[] = {
+        {"/h/", "/h/Desktop"}, {"/h", "/h/Desktop"}, {"/", "/Desktop"}, {"///", "/Desktop"}};
+    for (const auto& [home, expected] : cases) {
+        ScopedVariable variable("HOME", home);
+        EXPECT_EQ(platform::inHomeDirectory("/Desktop"), expected) << *home;
+    }
+}
+
 TEST(IsExecutableFile, OnlyFilesTheUserMayRun) {
-    TempFolder folder;
+    TempDir folder;
     const std::string dir = folder.path();
     writeFile(dir + "/runnable", "#!/bin/sh\n", 0755);
     writeFile(dir + "/owner-only", "#!/bin/sh\n", 0700);
@@ -64,7 +83,7 @@ TEST(IsExecutableFile, OnlyFilesTheUserMayRun) {
 }
 
 TEST(ListFolder, NamesEveryEntryButTheFolderAndItsParent) {
-    TempFolder folder;
+    TempDir folder;
     const std::string dir = folder.path();
     writeFile(dir + "/plain", "");
     writeFile(dir + "/.hidden", "");
@@ -81,7 +100,7 @@ TEST(ListFolder, NamesEveryEntryButTheFolderAndItsParent) {
 }
 
 TEST(ListFolder, FailsForWhatIsNoReadableFolder) {
-    TempFolder folder;
+    TempDir folder;
     writeFile(folder.path() + "/file", "");
     EXPECT_FALSE(platform::listFolder(folder.path() + "/missing"));
     EXPECT_FALSE(platform::listFolder(folder.path() + "/file"));
@@ -89,7 +108,7 @@ TEST(ListFolder, FailsForWhatIsNoReadableFolder) {
 }
 
 TEST(ModificationTime, KeepsNanosecondsAndDoesNotFollowLinks) {
-    TempFolder folder;
+    TempDir folder;
     const std::string target = folder.path() + "/target";
     const std::string link = folder.path() + "/link";
     writeFile(target, "");
@@ -104,7 +123,7 @@ TEST(ModificationTime, KeepsNanosecondsAndDoesNotFollowLinks) {
 }
 
 TEST(ModificationTime, PinsTimesBeyondRangeToTheLatestMoment) {
-    TempFolder folder;
+    TempDir folder;
     const std::string file = folder.path() + "/far-future";
     writeFile(file, "");
     // The year 2400: later than nanoseconds since 1970 fit in 64 bits.

@@ -1,5 +1,5 @@
-// Throwaway folders and environment for the setup tests: a temporary HOME, variables set for
-// one test and restored after it, and small helpers to lay out files with chosen times.
+// Throwaway homes for the setup tests: a temporary HOME for one test, and small helpers to
+// lay out files with chosen times.
 #pragma once
 
 #include "fixtures/environment.h"
@@ -12,24 +12,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
 namespace testhome {
 
+using fixtures::makeFolder;
 using fixtures::ScopedVariable;
-
-// A fresh temporary folder, removed with everything in it at the end.
-class TempFolder : public fixtures::TempDir {
-  public:
-    TempFolder() : TempDir("tovik-test-") {
-        if (path().empty())
-            ADD_FAILURE() << "cannot make a temporary folder";
-    }
-};
+using fixtures::TempDir;
+using fixtures::writeFile;
 
 // A temporary folder that HOME points at for the lifetime of this object; ZDOTDIR is cleared
 // so that a login zsh reads its start-up files from this home.
@@ -39,20 +30,10 @@ class TempHome {
     const std::string& path() const { return folder_.path(); }
 
   private:
-    TempFolder folder_;
+    TempDir folder_{"home"};
     ScopedVariable home_;
     ScopedVariable zdotdir_;
 };
-
-inline void writeFile(const std::string& path, const std::string& text, mode_t mode = 0644) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
-}
-
-inline void makeFolder(const std::string& path) {
-    std::filesystem::create_directories(path);
-}
 
 inline timespec timespecOf(platform::Moment moment) {
     auto count = moment.time_since_epoch().count();

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 using namespace testhome;
@@ -45,9 +46,11 @@ class Locator : public ::testing::Test {
         const std::string path = candidate(c);
         switch (kind) {
         case Kind::Runnable:
-            return writeFile(path, standIn, 0755);
+            writeFile(path, standIn, 0755);
+            return;
         case Kind::Plain:
-            return writeFile(path, standIn, 0644);
+            writeFile(path, standIn, 0644);
+            return;
         case Kind::Folder:
             return makeFolder(path);
         case Kind::LinkToRunnable:
@@ -71,8 +74,8 @@ class Locator : public ::testing::Test {
 
     TempHome home;
     ScopedVariable fresh{contract::freshFlag, std::nullopt};
-    TempFolder system;
-    TempFolder bin;
+    TempDir system;
+    TempDir bin;
     ScopedVariable path{"PATH", bin.path() + ":/usr/bin:/bin"};
     std::array<std::string, 2> systemWide;
 };
@@ -172,6 +175,9 @@ TEST_F(Locator, TakesTheLookUpAnswerTrimmedAndWhole) {
         {"message", "tovik not found\n", 1, "", std::nullopt},
         {"start-up line ahead", std::nullopt, 0, "print 'Welcome back'\n", std::nullopt},
         {"start-up path ahead", std::nullopt, 0, "print '/etc/motd read'\n", "/etc/motd read\n@"},
+        // zsh names the failing file first, so such an error line begins with "/" too.
+        {"start-up error ahead", std::nullopt, 0, "tovik-no-such-command\n",
+         "~/.zprofile:1: command not found: tovik-no-such-command\n@"},
         {"real look-up", std::nullopt, 0, "", "@"},
     };
     for (const Case& c : cases) {
@@ -188,9 +194,17 @@ TEST_F(Locator, TakesTheLookUpAnswerTrimmedAndWhole) {
         std::optional<std::string> expected = c.expected;
         if (expected && expected->ends_with("@"))
             expected->replace(expected->size() - 1, 1, standInOnPath());
+        if (expected && expected->starts_with("~"))
+            expected->replace(0, 1, home.path());
 
         EXPECT_EQ(find(), expected);
     }
+}
+
+TEST_F(Locator, AHomeEndingInASlashGivesPathsWithOneSlash) {
+    place(LocalBin, Kind::Runnable);
+    ScopedVariable slashed("HOME", home.path() + "/");
+    EXPECT_EQ(find(), candidate(LocalBin));
 }
 
 TEST_F(Locator, AShellFunctionNamedLikeTheToolIsNoPath) {

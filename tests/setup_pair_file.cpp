@@ -119,6 +119,13 @@ TEST_F(PairFile, NoDesktopFolderGivesNothing) {
     EXPECT_EQ(newestPairFile(since), std::nullopt);
 }
 
+TEST_F(PairFile, AHomeEndingInASlashGivesAPathWithOneSlash) {
+    makeFolder(desktop());
+    place({"a.tovikpair", Kind::File, 1s});
+    ScopedVariable slashed("HOME", home.path() + "//");
+    EXPECT_EQ(newestPairFile(since), desktop() + "/a.tovikpair");
+}
+
 TEST_F(PairFile, ReadsTheHomeAtEveryCall) {
     makeFolder(desktop());
     place({"a.tovikpair", Kind::File, 1s});
@@ -148,6 +155,7 @@ TEST_F(PairFile, EntryWhoseTimeCannotBeReadCountsAsTheDistantPast) {
     ASSERT_FALSE(platform::modificationTime(deep + "/Desktop/" + name));
 
     EXPECT_EQ(newestPairFile(since), std::nullopt);
+    EXPECT_EQ(newestPairFile(Moment::min()), std::nullopt) << "not even before all time";
 
     unlinkat(desktop, name.c_str(), 0);
     close(desktop);

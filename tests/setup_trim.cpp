@@ -1,8 +1,10 @@
 // Trimming white space and line breaks off UTF-8 text.
 #include "setup/trim.h"
+#include "shell/unicode_spaces.h"
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 namespace {
@@ -25,14 +27,12 @@ std::string utf8(char32_t c) {
 } // namespace
 
 TEST(Trim, RemovesEverySpaceAndLineBreakAtBothEndsOnly) {
-    const char32_t trimmed[] = {0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0x85,
-                                0xA0,   0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004,
-                                0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x200B,
-                                0x2028, 0x2029, 0x202F, 0x205F, 0x3000};
-    for (char32_t c : trimmed) {
-        const std::string s = utf8(c);
-        EXPECT_EQ(trimSpaceAndLineBreaks(s + s + "/a" + s + "b" + s + s), "/a" + s + "b")
-            << std::hex << static_cast<unsigned>(c);
+    for (auto set : {std::span<const std::string_view>(unicode::spaceSeparators),
+                     std::span<const std::string_view>(unicode::tabAndLineBreaks)}) {
+        for (std::string_view form : set) {
+            const std::string s(form);
+            EXPECT_EQ(trimSpaceAndLineBreaks(s + s + "/a" + s + "b" + s + s), "/a" + s + "b") << s;
+        }
     }
 }
 

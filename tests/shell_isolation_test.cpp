@@ -40,7 +40,7 @@ std::map<int, std::string> openDescriptors() {
 }
 
 TEST(ShellDescriptors, NoneLeakAcrossAThousandCalls) {
-    shelltest::TempFolder folder;
+    fixtures::TempDir folder;
     const std::string notExecutable = folder / "plain";
     close(open(notExecutable.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
 
@@ -141,3 +141,23 @@ TEST(ShellSignals, ChildStartsCleanWhateverTheCallerBlocksOrIgnores) {
 }
 
 } // namespace
+
+// Inherited from a launcher that ignores SIGCHLD, the system would reap the children itself
+// and leave no status to read; the runner still reports each one, and its children still
+// start with SIGCHLD at its default.
+TEST(ShellSignals, StatusesAreReadWhenTheCallerIgnoresChildSignals) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous = {};
+    sigaction(SIGCHLD, &ignore, &previous);
+
+    const ShellResult ok = shell("exit 0");
+    const ShellResult failed = shell("print -n why; exit 3");
+    const std::string state = childSignalState();
+    sigaction(SIGCHLD, &previous, nullptr);
+
+    EXPECT_TRUE(ok.ok) << ok.out;
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.out, "why");
+    EXPECT_EQ(maskOf(state, "SigIgn") & (1ULL << (SIGCHLD - 1)), 0u) << state;
+}

@@ -1,4 +1,5 @@
 #include "shell/shell.h"
+#include "shell/unicode_spaces.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(LastLine, EverySpaceSeparatorIsBlank) {
-    for (const char* space :
-         {"\u0020", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
-          "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000"}) {
-        const std::string blank = std::string("\t") + space + space + "\t";
+    for (std::string_view space : unicode::spaceSeparators) {
+        const std::string blank = "\t" + std::string(space) + std::string(space) + "\t";
         EXPECT_EQ(lastLine("kept\n" + blank + "\n"), "kept") << space;
         EXPECT_EQ(lastLine("kept\n" + blank + "x"), blank + "x") << space;
     }

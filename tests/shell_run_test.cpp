@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 TEST(Shell, InheritsEnvironmentAndWorkingDirectory) {
-    shelltest::TempFolder folder;
+    fixtures::TempDir folder;
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     setenv("TOVIK_SHELL_TEST_VALUE", "it's inherited", 1);
@@ -100,7 +100,7 @@ TEST(Shell, DoesNotWaitForBackgroundJobWithOutputElsewhere) {
 }
 
 TEST(Shell, ProgramThatCannotStartIsReportedAsSuch) {
-    shelltest::TempFolder folder;
+    fixtures::TempDir folder;
     const std::string plainFile = folder / "not-executable";
     const std::string garbage = folder / "no-format";
     std::ofstream(plainFile) << "#!/bin/sh\necho hi\n";

@@ -1,5 +1,5 @@
-// Shared pieces of the shell runner tests: a throwaway folder, and a login zsh kept away
-// from the dot files of whoever runs the tests, so its output is the command's alone.
+// The shell runner tests run a login zsh kept away from the dot files of whoever runs them,
+// so that its output is the command's alone.
 #pragma once
 
 #include "fixtures/temp_dir.h"
@@ -14,18 +14,13 @@
 
 namespace shelltest {
 
-class TempFolder : public fixtures::TempDir {
-  public:
-    TempFolder() : TempDir("tovik-shell-test.") {}
-};
-
 // zsh looks for the user's start-up files in ZDOTDIR; an empty folder has none.
 class QuietZsh : public testing::Environment {
   public:
     void SetUp() override { setenv("ZDOTDIR", folder_.path().c_str(), 1); }
 
   private:
-    TempFolder folder_;
+    fixtures::TempDir folder_{"zdotdir"};
 };
 
 inline testing::Environment* const quietZsh = testing::AddGlobalTestEnvironment(new QuietZsh);

@@ -6,6 +6,7 @@
 # (a flag is on when its value is exactly "1"):
 #   TOVIK_STANDIN_INSTALL_LOCAL  install to "$HOME/.local/bin/tovik" instead
 #   TOVIK_STANDIN_FAIL_INSTALL   install nothing; exit 1 with a last line that says why
+#   TOVIK_STANDIN_INSTALL_NOWHERE  install nothing, yet exit 0 with a last line that says so
 #   TOVIK_STANDIN_RECORD         file to which it appends "install.sh|<installed path>"
 set -eu
 tool="$(dirname "$0")/tovik"
@@ -23,6 +24,10 @@ if [ "${TOVIK_STANDIN_FAIL_INSTALL-}" = 1 ]; then
     echo "install.sh: downloading tovik"
     echo "install.sh: could not install tovik (failing on request: TOVIK_STANDIN_FAIL_INSTALL)"
     exit 1
+fi
+if [ "${TOVIK_STANDIN_INSTALL_NOWHERE-}" = 1 ]; then
+    echo "install.sh: tovik is installed (not really: TOVIK_STANDIN_INSTALL_NOWHERE)"
+    exit 0
 fi
 if [ "${TOVIK_STANDIN_INSTALL_LOCAL-}" = 1 ]; then
     dir="$HOME/.local/bin"

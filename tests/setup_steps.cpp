@@ -1,0 +1,181 @@
+// The setup steps run in this process, one action at a time, in the sandbox: the real zsh,
+// curl and sh, the stand-in tool, install script and openers.
+#include "e2e_sandbox.h"
+#include "fixtures/environment.h"
+#include "setup/install_settings.h"
+#include "setup/steps.h"
+#include "setup_home.h"
+#include "shell/utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using fixtures::ScopedVariable;
+using platform::Moment;
+using Calls = std::vector<std::vector<std::string>>;
+
+enum { GetTool, StartAgent, EnableHooks, Pair };
+
+StepOutcome run(const Step& step) {
+    return (*step.run)();
+}
+
+class SetupSteps : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(sandbox.problem(), ""); }
+
+    // The sandbox's environment in this process, the tool looked for in the home only, and
+    // the test's own settings.
+    void enter(std::map<std::string, std::string> extra = {}) {
+        extra.emplace("TOVIK_INSTALL_FRESH", "1");
+        for (const std::string& assignment : sandbox.environment(extra)) {
+            std::size_t equals = assignment.find('=');
+            environment.emplace_back(assignment.substr(0, equals).c_str(),
+                                     assignment.substr(equals + 1));
+        }
+        environment.emplace_back("ZDOTDIR", std::nullopt);
+        environment.emplace_back("CURL_HOME", std::nullopt);
+    }
+
+    std::string localTool() const { return sandbox.home + "/.local/bin/tovik"; }
+    std::string desktop() const { return sandbox.home + "/Desktop"; }
+
+    std::string placePairFile(const std::string& name, Moment modified) const {
+        const std::string path = desktop() + "/" + name;
+        fixtures::writeFile(path, "pair");
+        testhome::setModificationTime(path, modified);
+        return path;
+    }
+
+    e2e::Sandbox sandbox;
+    std::deque<ScopedVariable> environment;
+};
+
+// Each list has its own tool path and its own moment from which pair files count.
+TEST_F(SetupSteps, TwoListsShareNothing) {
+    enter({{"TOVIK_STANDIN_PAIR_NO_FILE", "1"}});
+    sandbox.placeTool(localTool());
+    const std::vector<Step> first = steps();
+    const Moment firstBuilt = platform::now();
+    std::this_thread::sleep_for(100ms);
+    const std::vector<Step> second = steps();
+    // Counts for the first list (its moment is at most firstBuilt - 2 s), not for the second.
+    placePairFile("between.tovikpair", firstBuilt - 2s + 50ms);
+
+    EXPECT_EQ(run(first[GetTool]).note, "already here: " + localTool());
+    StepOutcome unset = run(second[StartAgent]);
+    EXPECT_FALSE(unset.ok) << "the second list's tool path was filled by the first list";
+    EXPECT_EQ(sandbox.calls(), Calls{});
+    EXPECT_TRUE(run(first[Pair]).ok);
+
+    EXPECT_TRUE(run(second[GetTool]).ok);
+    StepOutcome late = run(second[Pair]);
+    EXPECT_FALSE(late.ok);
+    EXPECT_EQ(late.note, "paired, but no file written (TOVIK_STANDIN_PAIR_NO_FILE)");
+}
+
+// A pair file counts from two seconds before the list was made; when none counts, the note
+// is the pair command's own last line.
+TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeTheListWasMade) {
+    enter({{"TOVIK_STANDIN_PAIR_NO_FILE", "1"}});
+    sandbox.placeTool(localTool());
+    struct Case {
+        std::chrono::milliseconds beforeList;
+        bool found;
+    };
+    for (const Case& c : {Case{1900ms, true}, Case{2100ms, false}}) {
+        SCOPED_TRACE(c.beforeList.count());
+        std::filesystem::remove_all(desktop());
+        // Made again should the machine have stalled in between, blurring the boundary.
+        Moment before;
+        Moment after;
+        std::vector<Step> list;
+        for (int attempt = 0; attempt < 10 && (list.empty() || after - before >= 100ms);
+             ++attempt) {
+            before = platform::now();
+            list = steps();
+            after = platform::now();
+        }
+        ASSERT_LT(after - before, 100ms) << "too slow to tell the boundary";
+        placePairFile("p.tovikpair", (c.found ? before : after) - c.beforeList);
+
+        ASSERT_TRUE(run(list[GetTool]).ok);
+        StepOutcome paired = run(list[Pair]);
+        EXPECT_EQ(paired.ok, c.found) << paired.note;
+        EXPECT_EQ(paired.note, c.found
+                                   ? "the Tovik app asks you to confirm"
+                                   : "paired, but no file written (TOVIK_STANDIN_PAIR_NO_FILE)");
+    }
+}
+
+// The notes show paths as text, with one slash after the home; the openers get the bytes.
+TEST_F(SetupSteps, WhenNeitherOpenerWorksTheNoteNamesThePairFile) {
+    struct Case {
+        const char* name;
+        std::string homeEnding;
+        std::string pairName;
+    };
+    const Case cases[] = {
+        {"plain", "", "p.tovikpair"},
+        {"home ending in a slash", "/", "p.tovikpair"},
+        {"name not valid UTF-8", "", "p\xFF\xC3.tovikpair"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(desktop());
+        std::filesystem::remove(sandbox.record);
+        environment.clear();
+        enter({{"HOME", sandbox.home + c.homeEnding},
+               {"TOVIK_STANDIN_PAIR_NO_FILE", "1"},
+               {"TOVIK_STANDIN_FAIL_APP", "1"},
+               {"TOVIK_STANDIN_FAIL_DEFAULT", "1"}});
+        sandbox.placeTool(localTool());
+        const std::vector<Step> list = steps();
+        const std::string pairFile = placePairFile(c.pairName, platform::now());
+
+        EXPECT_EQ(run(list[GetTool]).note, "already here: " + localTool());
+        StepOutcome paired = run(list[Pair]);
+
+        EXPECT_FALSE(paired.ok);
+        EXPECT_EQ(paired.note, "open " + repairUtf8(pairFile) + " with the Tovik app");
+        EXPECT_EQ(repairUtf8(paired.note), paired.note);
+        Calls calls = sandbox.calls();
+        ASSERT_EQ(calls.size(), 3u);
+        EXPECT_EQ(calls[1], (std::vector<std::string>{"gtk-launch", storeApp, pairFile}));
+        EXPECT_EQ(calls[2], (std::vector<std::string>{"xdg-open", pairFile}));
+    }
+}
+
+TEST_F(SetupSteps, HooksThatFailSilentlyAreSkippedWithAnEmptyReason) {
+    enter();
+    fixtures::writeFile(localTool(), "#!/bin/sh\nexit 1\n", 0755);
+    const std::vector<Step> list = steps();
+
+    ASSERT_TRUE(run(list[GetTool]).ok);
+    StepOutcome hooks = run(list[EnableHooks]);
+    EXPECT_TRUE(hooks.ok);
+    EXPECT_EQ(hooks.note, "skipped: ");
+}
+
+TEST_F(SetupSteps, AnInstallThatSucceedsButLeavesNoToolFailsWithItsLastLine) {
+    enter({{"TOVIK_STANDIN_INSTALL_NOWHERE", "1"}});
+    const std::vector<Step> list = steps();
+
+    StepOutcome got = run(list[GetTool]);
+    EXPECT_FALSE(got.ok);
+    EXPECT_EQ(got.note,
+              "install.sh: tovik is installed (not really: TOVIK_STANDIN_INSTALL_NOWHERE)");
+    EXPECT_FALSE(run(list[StartAgent]).ok) << "the tool path should have stayed empty";
+    EXPECT_EQ(sandbox.calls(), Calls{});
+}
+
+} // namespace
