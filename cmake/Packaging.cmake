@@ -87,9 +87,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Besides the libraries that dpkg-shlibdeps finds: zsh runs every command, curl fetches the
-# install script, and Qt's SVG plugins (loaded at run time, so unseen by dpkg-shlibdeps)
+# install script, perl's shasum checks its digest, and Qt's SVG plugins (loaded at run time, so unseen by dpkg-shlibdeps)
 # draw the window's icon.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "zsh, curl, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "zsh, curl, perl, libqt6svg6")
 # Open the pair file with the companion app (gtk-launch) or the default app (xdg-open).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libgtk-3-bin")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     zsh curl openssl python3 coreutils perl ccache
     xvfb xauth x11-apps imagemagick
-    git ccache dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
+    git dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
 )
 
 missing=()

@@ -163,8 +163,8 @@ class PackageContents(unittest.TestCase):
             {"Package": PACKAGE, "Version": VERSION, "Section": "utils", "Priority": "optional"})
         self.assertRegex(field("Maintainer"), r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
         depends = [item.split(" ")[0] for item in field("Depends").split(", ")]
-        # Named by hand: zsh, curl, Qt's SVG plugins; the rest found by dpkg-shlibdeps.
-        for needed in ("zsh", "curl", "libqt6svg6", "libc6", "libstdc++6", "libqt6core6",
+        # Named by hand: zsh, curl, perl (shasum), Qt's SVG plugins; the rest found by dpkg-shlibdeps.
+        for needed in ("zsh", "curl", "perl", "libqt6svg6", "libc6", "libstdc++6", "libqt6core6",
                        "libqt6widgets6"):
             self.assertIn(needed, depends)
         self.assertEqual(field("Recommends"), "xdg-utils, libgtk-3-bin")
