@@ -1,0 +1,320 @@
+#include "platform/installer_window.h"
+
+#include "platform/environment.h"
+#include "platform/process.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr int kWidth = 460;
+constexpr int kHeight = 300;
+constexpr QMargins kInsets{24, 22, 24, 22};
+constexpr int kSpacing = 10;
+constexpr int kWrapWidth = 410;
+constexpr int kHeadingSize = 17;
+constexpr int kLineSize = 14;
+constexpr int kSmallSize = 12;
+// Before the window manager has framed the window its title bar's height is unknown; this
+// much is kept free for it so that the window still fits on the screen.
+constexpr int kAssumedFrame = 32;
+// However little room the screen leaves, this much of the lines stays in sight.
+constexpr int kLeastLinesHeight = 60;
+
+constexpr const char* kTitle = "Install tovik";
+#ifdef __APPLE__
+constexpr const char* kHeading = "Setting up tovik on this Mac";
+#else
+constexpr const char* kHeading = "Setting up tovik on this computer";
+#endif
+constexpr const char* kCloseTitle = "Close";
+constexpr const char* kCopyTitle = "Copy Command";
+constexpr const char* kBusyName = "Working";
+
+constexpr const char* kDesktopFileName = "dev.tovik.Installer";
+constexpr const char* kIcon = ":/dev.tovik.Installer.svg";
+
+QString qtText(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+bool paletteIsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+} // namespace
+
+bool hasDisplay() {
+#ifdef __APPLE__
+    return true;
+#else
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (environmentValue(name).value_or("") != "")
+            return true;
+    return false;
+#endif
+}
+
+QColor resolvedColor(LineColor color, const QPalette& palette) {
+    switch (color) {
+    case LineColor::label:
+        break;
+    case LineColor::secondaryLabel: {
+        QColor dimmed = palette.color(QPalette::WindowText);
+        dimmed.setAlphaF(paletteIsDark(palette) ? 0.55f : 0.5f);
+        return dimmed;
+    }
+    case LineColor::systemRed:
+        return paletteIsDark(palette) ? QColor(0xFF, 0x45, 0x3A) : QColor(0xFF, 0x3B, 0x30);
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+StatusLine::StatusLine(const QString& text, int pixelSize, LineColor color) : color_(color) {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setFont(fontOfSize(pixelSize));
+    setMaximumWidth(kWrapWidth);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setPlainText(text);
+}
+
+void StatusLine::setText(const QString& text) {
+    setPlainText(text);
+    updateGeometry();
+}
+
+void StatusLine::applyColor(const QPalette& against) {
+    QPalette own = palette();
+    own.setColor(QPalette::Text, resolvedColor(color_, against));
+    own.setColor(QPalette::Base, Qt::transparent);
+    setPalette(own);
+}
+
+int StatusLine::heightForWidth(int width) const {
+    // The widget shows the document at its own width, which is the width asked about here.
+    document()->setTextWidth(width);
+    return int(std::ceil(document()->size().height()));
+}
+
+QSize StatusLine::sizeHint() const {
+    return {kWrapWidth, heightForWidth(kWrapWidth)};
+}
+
+QSize StatusLine::minimumSizeHint() const {
+    return {0, heightForWidth(kWrapWidth)};
+}
+
+InstallerWindow::InstallerWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), scroll_(new QScrollArea),
+      linesArea_(new QWidget), linesLayout_(new QVBoxLayout(linesArea_)),
+      buttons_(new QHBoxLayout), copy_(new QPushButton(kCopyTitle)),
+      close_(new QPushButton(kCloseTitle)) {
+    setWindowTitle(kTitle);
+    layout_->setContentsMargins(kInsets);
+    layout_->setSpacing(kSpacing);
+
+    heading_->setTextFormat(Qt::PlainText);
+    heading_->setFont(fontOfSize(kHeadingSize, QFont::DemiBold));
+    layout_->addWidget(heading_);
+
+    linesLayout_->setContentsMargins(0, 0, 0, 0);
+    linesLayout_->setSpacing(kSpacing);
+    linesLayout_->addStretch(1);
+    linesArea_->setAutoFillBackground(false);
+    scroll_->setWidget(linesArea_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    // The newest line is the one to see while the lines scroll.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
+    layout_->addWidget(scroll_);
+
+    buttons_->setSpacing(kSpacing);
+    buttons_->addWidget(copy_);
+    buttons_->addWidget(close_);
+    buttons_->addStretch(1);
+    layout_->addLayout(buttons_);
+    layout_->addStretch(1);
+
+    // Return and Enter press Close wherever the focus is, also on Copy Command.
+    close_->setDefault(true);
+    copy_->setAutoDefault(false);
+    copy_->hide();
+    close_->hide();
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(copy_, &QPushButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(command_); });
+
+    fit();
+    centre();
+}
+
+InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor color,
+                                             bool small) {
+    auto* line = new StatusLine(qtText(text), small ? kSmallSize : kLineSize, color);
+    line->applyColor(palette());
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kSpacing);
+    row->addWidget(line, 1);
+    linesLayout_->insertLayout(linesLayout_->count() - 1, row);
+    lines_.push_back({line, row, nullptr});
+    fit();
+    return lines_.size() - 1;
+}
+
+void InstallerWindow::setLineText(Line line, const std::string& text) {
+    lines_.at(line).text->setText(qtText(text));
+    fit();
+}
+
+void InstallerWindow::setBusy(Line line, bool busy) {
+    Row& row = lines_.at(line);
+    if (busy == (row.busy != nullptr))
+        return;
+    if (busy) {
+        row.busy = new QProgressBar;
+        row.busy->setRange(0, 0);
+        row.busy->setTextVisible(false);
+        row.busy->setAccessibleName(kBusyName);
+        row.busy->setFixedSize(48, 8);
+        row.layout->addWidget(row.busy, 0, Qt::AlignVCenter);
+    } else {
+        row.layout->removeWidget(row.busy);
+        delete row.busy;
+        row.busy = nullptr;
+    }
+    fit();
+}
+
+void InstallerWindow::endRun(const std::string& terminalCommand) {
+    // The final line leaves the scroll area for a place above the buttons, always in sight.
+    if (!lines_.empty()) {
+        Row& last = lines_.back();
+        last.layout->removeWidget(last.text);
+        layout_->insertWidget(layout_->indexOf(scroll_) + 1, last.text);
+    }
+    command_ = qtText(terminalCommand);
+    copy_->setVisible(!command_.isEmpty());
+    close_->show();
+    if (focusWidget() == nullptr)
+        close_->setFocus();
+    fit();
+}
+
+void InstallerWindow::runOnMain(const std::function<void()>& job) {
+    runOnMainSync(job);
+}
+
+void InstallerWindow::endProcess(int status) {
+    platform::endProcess(status);
+}
+
+void InstallerWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        for (const Row& row : lines_)
+            row.text->applyColor(palette());
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        fit();
+}
+
+void InstallerWindow::fit() {
+    const int linesWidth = kWidth - kInsets.left() - kInsets.right();
+    const int linesHeight = linesLayout_->totalHeightForWidth(linesWidth);
+    scroll_->setFixedHeight(std::max(0, linesHeight));
+    const auto needed = [this] {
+        return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(kWidth)
+                                            : layout_->totalSizeHint().height();
+    };
+    int height = std::max(kHeight, needed());
+    if (const int room = roomOnScreen(); height > room) {
+        scroll_->setFixedHeight(std::max(kLeastLinesHeight, linesHeight - (height - room)));
+        height = std::max(kHeight, needed());
+    }
+    if (size() == QSize(kWidth, height))
+        return;
+    setFixedSize(kWidth, height);
+    if (isVisible())
+        centre();
+}
+
+int InstallerWindow::roomOnScreen() const {
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown == nullptr)
+        return INT_MAX;
+    const int frame = std::max(kAssumedFrame, frameGeometry().height() - geometry().height());
+    return shown->availableGeometry().height() - frame;
+}
+
+void InstallerWindow::centre() {
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown == nullptr)
+        return;
+    const QRect area = shown->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    // Centred across, and a little above the middle, where the eye expects a dialog.
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + std::max(0, (area.height() - frame.height()) / 3));
+}
+
+void runInWindow(const std::function<void(InstallerView&)>& work) {
+    // The toolkit keeps pointers to these for its whole life, so they must never move.
+    static int argc = 1;
+    static char name[] = "tovik-installer";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication::setApplicationName(name);
+    QGuiApplication::setDesktopFileName(kDesktopFileName);
+    // Neither is ever destroyed: the process ends with _exit, never by tearing the toolkit
+    // down under a worker that may still be using it.
+    new QApplication(argc, argv);
+    QApplication::setWindowIcon(QIcon(kIcon));
+    auto* window = new InstallerWindow;
+    QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
+    window->show();
+    window->raise();
+    window->activateWindow();
+    runInBackground([window, work] { work(*window); });
+    QApplication::exec();
+    platform::endProcess(0);
+}
+
+} // namespace platform
