@@ -163,6 +163,8 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->viewport()->setAutoFillBackground(false);
+    // The lines in it take the focus themselves, one by one.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     // The newest line is the one to see while the lines scroll.
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
@@ -194,9 +196,11 @@ InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor 
     line->applyColor(palette());
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
-    row->addWidget(line, 1);
+    row->addWidget(line, 1, Qt::AlignLeft);
     linesLayout_->insertLayout(linesLayout_->count() - 1, row);
     lines_.push_back({line, row, nullptr});
+    // Shown now, not on a later turn of the loop, so that fitting the window counts it.
+    line->show();
     fit();
     return lines_.size() - 1;
 }
@@ -217,6 +221,7 @@ void InstallerWindow::setBusy(Line line, bool busy) {
         row.busy->setAccessibleName(kBusyName);
         row.busy->setFixedSize(48, 8);
         row.layout->addWidget(row.busy, 0, Qt::AlignVCenter);
+        row.busy->show();
     } else {
         row.layout->removeWidget(row.busy);
         delete row.busy;
@@ -230,7 +235,10 @@ void InstallerWindow::endRun(const std::string& terminalCommand) {
     if (!lines_.empty()) {
         Row& last = lines_.back();
         last.layout->removeWidget(last.text);
-        layout_->insertWidget(layout_->indexOf(scroll_) + 1, last.text);
+        layout_->insertWidget(layout_->indexOf(scroll_) + 1, last.text, 0, Qt::AlignLeft);
+        last.text->show();
+        setTabOrder(last.text, copy_);
+        setTabOrder(copy_, close_);
     }
     command_ = qtText(terminalCommand);
     copy_->setVisible(!command_.isEmpty());
