@@ -9,7 +9,7 @@ add_executable(app_child app_child.cpp)
 target_link_libraries(app_child PRIVATE tovik_app Qt6::Widgets)
 target_include_directories(app_child PRIVATE ${PROJECT_SOURCE_DIR})
 
-tovik_test(app_process_test SOURCES app_process.cpp LIBS LABELS threads)
+tovik_test(app_process_test SOURCES app_process.cpp LIBS tovik_setup LABELS threads)
 add_dependencies(app_process_test app_child)
 target_compile_definitions(app_process_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
 
