@@ -23,8 +23,7 @@ void runInstaller(Installer::StepSource stepSource) {
         // work() ends the process under the quit flag; this is only a safeguard.
         platform::endProcess(0);
     }
-    platform::runInWindow(
-        [stepSource = std::move(stepSource)](InstallerView& view) mutable {
-            Installer(view, std::move(stepSource)).work();
-        });
+    platform::runInWindow([stepSource = std::move(stepSource)](InstallerView& view) mutable {
+        Installer(view, std::move(stepSource)).work();
+    });
 }

@@ -48,7 +48,8 @@ constexpr const char* kCopyTitle = "Copy Command";
 constexpr const char* kBusyName = "Working";
 
 constexpr const char* kDesktopFileName = "dev.tovik.Installer";
-constexpr const char* kIcon = ":/dev.tovik.Installer.svg";
+// Where the compiled-in copy of the icon lies (platform/CMakeLists.txt).
+constexpr const char* kIconFolder = ":/icons";
 
 QString qtText(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -144,8 +145,7 @@ InstallerWindow::InstallerWindow(QWidget* parent)
                           Qt::WindowCloseButtonHint),
       layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), scroll_(new QScrollArea),
       linesArea_(new QWidget), linesLayout_(new QVBoxLayout(linesArea_)),
-      buttons_(new QHBoxLayout), copy_(new QPushButton(kCopyTitle)),
-      close_(new QPushButton(kCloseTitle)) {
+      buttons_(new QHBoxLayout) {
     setWindowTitle(kTitle);
     layout_->setContentsMargins(kInsets);
     layout_->setSpacing(kSpacing);
@@ -171,27 +171,14 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     layout_->addWidget(scroll_);
 
     buttons_->setSpacing(kSpacing);
-    buttons_->addWidget(copy_);
-    buttons_->addWidget(close_);
-    buttons_->addStretch(1);
     layout_->addLayout(buttons_);
     layout_->addStretch(1);
-
-    // Return and Enter press Close wherever the focus is, also on Copy Command.
-    close_->setDefault(true);
-    copy_->setAutoDefault(false);
-    copy_->hide();
-    close_->hide();
-    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(copy_, &QPushButton::clicked, this,
-            [this] { QGuiApplication::clipboard()->setText(command_); });
 
     fit();
     centre();
 }
 
-InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor color,
-                                             bool small) {
+InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor color, bool small) {
     auto* line = new StatusLine(qtText(text), small ? kSmallSize : kLineSize, color);
     line->applyColor(palette());
     auto* row = new QHBoxLayout;
@@ -231,18 +218,33 @@ void InstallerWindow::setBusy(Line line, bool busy) {
 }
 
 void InstallerWindow::endRun(const std::string& terminalCommand) {
+    if (close_ != nullptr)
+        return;
     // The final line leaves the scroll area for a place above the buttons, always in sight.
     if (!lines_.empty()) {
         Row& last = lines_.back();
         last.layout->removeWidget(last.text);
         layout_->insertWidget(layout_->indexOf(scroll_) + 1, last.text, 0, Qt::AlignLeft);
         last.text->show();
-        setTabOrder(last.text, copy_);
-        setTabOrder(copy_, close_);
     }
-    command_ = qtText(terminalCommand);
-    copy_->setVisible(!command_.isEmpty());
-    close_->show();
+    // The buttons are made only now, when they are offered.
+    if (!terminalCommand.empty()) {
+        copy_ = new QPushButton(kCopyTitle);
+        // Return and Enter press Close even while the focus is on Copy Command.
+        copy_->setAutoDefault(false);
+        connect(copy_, &QPushButton::clicked, this, [this, command = qtText(terminalCommand)] {
+            QGuiApplication::clipboard()->setText(command);
+        });
+        buttons_->addWidget(copy_);
+    }
+    close_ = new QPushButton(kCloseTitle);
+    close_->setDefault(true);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    buttons_->addWidget(close_);
+    buttons_->addStretch(1);
+    for (QWidget* shown : {static_cast<QWidget*>(copy_), static_cast<QWidget*>(close_)})
+        if (shown != nullptr)
+            shown->show();
     if (focusWidget() == nullptr)
         close_->setFocus();
     fit();
@@ -293,12 +295,21 @@ int InstallerWindow::roomOnScreen() const {
     return shown->availableGeometry().height() - frame;
 }
 
+void InstallerWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The window manager may have placed the window before its growth reached it.
+    const QScreen* shown = screen();
+    if (isVisible() && shown != nullptr && !shown->availableGeometry().contains(frameGeometry()))
+        centre();
+}
+
 void InstallerWindow::centre() {
     const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
     if (shown == nullptr)
         return;
     const QRect area = shown->availableGeometry();
-    const QSize frame = frameGeometry().size();
+    const QSize frame(frameGeometry().width(),
+                      std::max(frameGeometry().height(), height() + kAssumedFrame));
     // Centred across, and a little above the middle, where the eye expects a dialog.
     move(area.x() + (area.width() - frame.width()) / 2,
          area.y() + std::max(0, (area.height() - frame.height()) / 3));
@@ -314,7 +325,15 @@ void runInWindow(const std::function<void(InstallerView&)>& work) {
     // Neither is ever destroyed: the process ends with _exit, never by tearing the toolkit
     // down under a worker that may still be using it.
     new QApplication(argc, argv);
-    QApplication::setWindowIcon(QIcon(kIcon));
+    if (getenv("THEMEICON")) {
+        QIcon::setFallbackSearchPaths({":/"});
+        QApplication::setWindowIcon(QIcon::fromTheme(kDesktopFileName));
+    } else if (!getenv("NOICON"))
+        // The icon by its name: from the icon theme where the package put it, else the copy
+        // compiled in. Found by name, it is drawn only once a window system asks for its pixels,
+        // so a platform that shows no icons never loads the SVG renderer.
+        QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << kIconFolder);
+    QApplication::setWindowIcon(QIcon::fromTheme(kDesktopFileName));
     auto* window = new InstallerWindow;
     QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
     window->show();

@@ -71,6 +71,7 @@ class InstallerWindow final : public QDialog, public InstallerView {
     // What the window is made of, for tests and for whoever looks at it.
     QLabel* heading() const { return heading_; }
     QScrollArea* scrollArea() const { return scroll_; }
+    // Made when the run ends: Close always, Copy Command after a failure.
     QPushButton* closeButton() const { return close_; }
     QPushButton* copyButton() const { return copy_; }
     std::size_t lineCount() const { return lines_.size(); }
@@ -79,6 +80,7 @@ class InstallerWindow final : public QDialog, public InstallerView {
 
   protected:
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     struct Row {
@@ -99,10 +101,9 @@ class InstallerWindow final : public QDialog, public InstallerView {
     QWidget* linesArea_;
     QVBoxLayout* linesLayout_;
     QHBoxLayout* buttons_;
-    QPushButton* copy_;
-    QPushButton* close_;
+    QPushButton* copy_ = nullptr;
+    QPushButton* close_ = nullptr;
     std::vector<Row> lines_;
-    QString command_;
 };
 
 } // namespace platform

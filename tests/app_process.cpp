@@ -174,7 +174,8 @@ TEST_P(NoDisplayQuitFlagOn, WritesEachLineAsItComesAndEndsWithTheRunsStatus) {
     EXPECT_EQ(child.err(), "");
 }
 
-const std::string kNotFinished = "Not finished. In Terminal: " + installLine + " && tovik agent up\n";
+const std::string kNotFinished =
+    "Not finished. In Terminal: " + installLine + " && tovik agent up\n";
 const std::string kFailureOut = "\u2026  step 1\n\u2713  step 1\nfine\n"
                                 "\u2026  step 2\n\u2717  step 2\nbroke\n" +
                                 kNotFinished;

@@ -6,12 +6,12 @@
 #include "setup/install_settings.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -129,9 +129,8 @@ TEST_F(InstallerWindowTest, AfterLaunchShowsTheTitledFixedWindowWithTheHeadingAl
     EXPECT_FALSE(heading->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(inWindow(heading).topLeft(), QPoint(24, 22));
     EXPECT_EQ(shown.lineCount(), 0u);
-    EXPECT_FALSE(shown.closeButton()->isVisible());
-    EXPECT_FALSE(shown.copyButton()->isVisible());
-    EXPECT_FALSE(QIcon(":/dev.tovik.Installer.svg").isNull()) << "no window icon";
+    EXPECT_EQ(shown.closeButton(), nullptr) << "Close offered before the end";
+    EXPECT_EQ(shown.copyButton(), nullptr);
 
     gate.set_value();
     EXPECT_TRUE(run.toTheEnd());
@@ -157,7 +156,7 @@ TEST_F(InstallerWindowTest, FourSuccessesGiveNineLinesThenTheCloseButton) {
 
     const InstallerWindow& window = *run.window;
     EXPECT_EQ(window.closeButton()->text(), "Close");
-    EXPECT_FALSE(window.copyButton()->isVisible()) << "nothing to copy after a whole run";
+    EXPECT_EQ(window.copyButton(), nullptr) << "nothing to copy after a whole run";
     // Top to bottom, 10 points apart, each at the leading edge: lines, final line, Close.
     std::vector<const QWidget*> column;
     for (std::size_t i = 0; i < window.lineCount(); ++i)
@@ -190,7 +189,7 @@ TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTe
 
     QPushButton* copy = run.window->copyButton();
     QPushButton* close = run.window->closeButton();
-    ASSERT_TRUE(copy->isVisible());
+    ASSERT_TRUE(copy && copy->isVisible());
     EXPECT_EQ(copy->text(), "Copy Command");
     EXPECT_LT(inWindow(copy).right(), inWindow(close).left()) << "not left of Close";
     EXPECT_EQ(inWindow(copy).y(), inWindow(close).y());

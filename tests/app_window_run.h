@@ -78,8 +78,9 @@ class WindowRun {
 
     // Until Close is offered and the window has been laid out for it.
     bool toTheEnd(int limitMs = 60000) {
-        const bool ended =
-            runEventsUntil([this] { return window->closeButton()->isVisible(); }, limitMs);
+        const bool ended = runEventsUntil(
+            [this] { return window->closeButton() && window->closeButton()->isVisible(); },
+            limitMs);
         QCoreApplication::processEvents();
         return ended;
     }

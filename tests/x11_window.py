@@ -49,30 +49,50 @@ class Display:
     """Xvfb on the first free display number, with openbox; both ended on exit."""
 
     def __enter__(self):
+        self.processes = []
+        try:
+            self.start()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def start(self):
         read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(
+        self.processes.append(subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL))
         os.close(write_end)
         with os.fdopen(read_end) as announced:
             number = announced.readline().strip()
         check(number, "Xvfb did not start")
-        self.name = ":" + number
-        os.environ["DISPLAY"] = self.name
-        self.manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        wait_for(lambda: subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
-                                        capture_output=True, text=True).stdout.count("window id"),
-                 "the window manager")
-        return self
+        os.environ["DISPLAY"] = ":" + number
+        self.log = tempfile.TemporaryFile(mode="w+")
+        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=self.log,
+                                   stderr=subprocess.STDOUT)
+        self.processes.append(manager)
+
+        def managed():
+            check(manager.poll() is None, f"openbox ended ({manager.returncode}): {self.output()}")
+            return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                 capture_output=True, text=True).stdout
+        try:
+            wait_for(managed, "the window manager", limit=60)
+        except Failed as failure:
+            raise Failed(f"{failure}: {self.output()}")
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read()[-2000:]
 
     def __exit__(self, *_):
-        for process in (self.manager, self.server):
+        for process in reversed(self.processes):
             process.terminate()
             try:
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
+                process.wait()
 
 
 class Installer:
@@ -174,6 +194,9 @@ def whole_run(program):
             expected += [f"\u2713  step {number}", "fine"]
         expect_lines(installer.window, expected + [DONE])
         check(list(buttons(installer.window)) == ["Close"], buttons(installer.window))
+        icon = subprocess.run(["xprop", "-name", TITLE, "_NET_WM_ICON"], capture_output=True,
+                              text=True).stdout
+        check("Icon (" in icon, f"no window icon: {icon[:200]!r}")
     finally:
         installer.end()
 
@@ -198,6 +221,11 @@ def long_failure_stays_on_screen(program):
         screen = (0, 0) + SCREEN
         frame = subprocess.run(["xdotool", "search", "--name", TITLE, "getwindowgeometry"],
                                capture_output=True, text=True, check=True).stdout
+        # The window manager has the last word on where the window stands; give it a moment.
+        try:
+            wait_for(lambda: within(extents(installer.window), screen), "", limit=5)
+        except Failed:
+            pass
         window = extents(installer.window)
         check(within(window, screen), f"window {window} is not within the screen {screen}")
         final = [node for node in descendants(installer.window)
