@@ -127,8 +127,9 @@ void StatusLine::applyColor(const QPalette& against) {
 }
 
 int StatusLine::heightForWidth(int width) const {
-    // The widget shows the document at its own width, which is the width asked about here.
-    document()->setTextWidth(width);
+    // The line is never wider than the wrap width, and shows the document at its own width:
+    // laid out here at that width, the document is laid out once, not again when shown.
+    document()->setTextWidth(std::min(width, kWrapWidth));
     return int(std::ceil(document()->size().height()));
 }
 
@@ -232,7 +233,7 @@ void InstallerWindow::endRun(const std::string& terminalCommand) {
         copy_ = new QPushButton(kCopyTitle);
         // Return and Enter press Close even while the focus is on Copy Command.
         copy_->setAutoDefault(false);
-        connect(copy_, &QPushButton::clicked, this, [this, command = qtText(terminalCommand)] {
+        connect(copy_, &QPushButton::clicked, this, [command = qtText(terminalCommand)] {
             QGuiApplication::clipboard()->setText(command);
         });
         buttons_->addWidget(copy_);
