@@ -7,7 +7,9 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -48,8 +50,8 @@ constexpr const char* kCopyTitle = "Copy Command";
 constexpr const char* kBusyName = "Working";
 
 constexpr const char* kDesktopFileName = "dev.tovik.Installer";
-// Where the compiled-in copy of the icon lies (platform/CMakeLists.txt).
-constexpr const char* kIconFolder = ":/icons";
+// data/dev.tovik.Installer.svg drawn at 128 pixels (platform/icons, compiled in).
+constexpr const char* kIcon = ":/icons/dev.tovik.Installer.png";
 
 QString qtText(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -61,6 +63,31 @@ QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal) {
     font.setWeight(weight);
     return font;
 }
+
+// Reads the icon only when a window system asks for its pixels. Reading an image starts the
+// toolkit's image readers, which costs a start-up more than all the window's widgets; a
+// platform that shows no icons (the offscreen one) is spared that.
+class DeferredIconEngine final : public QIconEngine {
+  public:
+    explicit DeferredIconEngine(QString file) : file_(std::move(file)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (icon_.isNull())
+            icon_ = QIcon(file_);
+        return icon_.pixmap(size, mode, state);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QIconEngine* clone() const override { return new DeferredIconEngine(file_); }
+
+  private:
+    QString file_;
+    QIcon icon_;
+};
 
 bool paletteIsDark(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128;
@@ -129,7 +156,10 @@ void StatusLine::applyColor(const QPalette& against) {
 int StatusLine::heightForWidth(int width) const {
     // The line is never wider than the wrap width, and shows the document at its own width:
     // laid out here at that width, the document is laid out once, not again when shown.
-    document()->setTextWidth(std::min(width, kWrapWidth));
+    // Setting a width lays the whole document out again, even the same width.
+    const int wraps = std::min(width, kWrapWidth);
+    if (document()->textWidth() != wraps)
+        document()->setTextWidth(wraps);
     return int(std::ceil(document()->size().height()));
 }
 
@@ -326,15 +356,7 @@ void runInWindow(const std::function<void(InstallerView&)>& work) {
     // Neither is ever destroyed: the process ends with _exit, never by tearing the toolkit
     // down under a worker that may still be using it.
     new QApplication(argc, argv);
-    if (getenv("THEMEICON")) {
-        QIcon::setFallbackSearchPaths({":/"});
-        QApplication::setWindowIcon(QIcon::fromTheme(kDesktopFileName));
-    } else if (!getenv("NOICON"))
-        // The icon by its name: from the icon theme where the package put it, else the copy
-        // compiled in. Found by name, it is drawn only once a window system asks for its pixels,
-        // so a platform that shows no icons never loads the SVG renderer.
-        QIcon::setFallbackSearchPaths(QIcon::fallbackSearchPaths() << kIconFolder);
-    QApplication::setWindowIcon(QIcon::fromTheme(kDesktopFileName));
+    QApplication::setWindowIcon(QIcon(new DeferredIconEngine(kIcon)));
     auto* window = new InstallerWindow;
     QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
     window->show();

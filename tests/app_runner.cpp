@@ -6,6 +6,7 @@
 #include "setup/install_settings.h"
 
 #include <QClipboard>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -368,6 +369,25 @@ TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
     grey.setAlphaF(0.55f);
     EXPECT_EQ(seen[1].color, grey);
     EXPECT_EQ(seen[3].color, QColor(0xFF, 0x45, 0x3A));
+}
+
+TEST_F(InstallerWindowTest, TheCompiledInIconIsTheSvgDrawnAt128Pixels) {
+    const QImage drawn =
+        QImage(":/icons/dev.tovik.Installer.png").convertToFormat(QImage::Format_ARGB32);
+    QImageReader svg(TOVIK_SOURCE_DIR "/data/dev.tovik.Installer.svg");
+    svg.setScaledSize(QSize(128, 128));
+    const QImage fresh = svg.read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(fresh.isNull()) << svg.errorString().toStdString();
+    ASSERT_EQ(drawn.size(), QSize(128, 128));
+    int differing = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const QRgb a = drawn.pixel(x, y);
+            const QRgb b = fresh.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                         std::abs(qBlue(a) - qBlue(b)) > 2 || std::abs(qAlpha(a) - qAlpha(b)) > 2;
+        }
+    EXPECT_EQ(differing, 0) << "draw platform/icons/dev.tovik.Installer.png from the SVG again";
 }
 
 struct KeyCase {
