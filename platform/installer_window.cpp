@@ -122,6 +122,8 @@ QColor resolvedColor(LineColor color, const QPalette& palette) {
 }
 
 StatusLine::StatusLine(const QString& text, int pixelSize, LineColor color) : color_(color) {
+    // First, so that no text is ever laid out in another font, which costs a font look-up.
+    setFont(fontOfSize(pixelSize));
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFocusPolicy(Qt::StrongFocus);
@@ -133,7 +135,6 @@ StatusLine::StatusLine(const QString& text, int pixelSize, LineColor color) : co
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
-    setFont(fontOfSize(pixelSize));
     setMaximumWidth(kWrapWidth);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
