@@ -46,7 +46,7 @@ PY
 fi
 
 runs=${1:-40}
-cmake -S . -B build-app-bench -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_BUILD_TYPE=Release -DTOVIK_BENCH=ON \
+cmake -S . -B build-app-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOVIK_BENCH=ON \
     -DTOVIK_TESTS=OFF >/dev/null
 cmake --build build-app-bench -j 2 --target bench_installer_empty bench_window_bare >/dev/null
 
