@@ -5,11 +5,12 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang-format
-    qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+    qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     zsh curl openssl python3 coreutils perl ccache
     xvfb xauth x11-apps imagemagick
     git dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
+    openbox xdotool xclip dbus-daemon at-spi2-core python3-pyatspi
 )
 
 missing=()

@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Runs the installer in a real X window under Xvfb, inside scripts/sandbox.sh, waits for its
-# run to end (SCREENSHOT_WAIT seconds, default 3) and saves a PNG of the window.
-# Usage: scripts/screenshot.sh INSTALLER OUT.png
+# run to end (SCREENSHOT_WAIT seconds, default 3) and saves a PNG of the window. Variables
+# given after the file name go to the installer (the sandbox's stand-ins read theirs, e.g.
+# TOVIK_STANDIN_FAIL_UP=1 for a run that stops at its second step).
+# Usage: scripts/screenshot.sh INSTALLER OUT.png [NAME=VALUE...]
 set -euo pipefail
 
 if [ "${1:-}" != "--inside" ]; then
-    [ $# -eq 2 ] || { echo "usage: $0 INSTALLER OUT.png" >&2; exit 2; }
-    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$1" "$2"
+    [ $# -ge 2 ] || { echo "usage: $0 INSTALLER OUT.png [NAME=VALUE...]" >&2; exit 2; }
+    exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside "$@"
 fi
 
 installer=$2
 out=$3
+shift 3
 mkdir -p "$(dirname "$out")"
 rm -f "$out"
 
 # A real X window, not the offscreen stand-in the tests use; a run that waits for Close, in
 # the sandbox, so that its steps never touch the real home or reach the network.
 scripts_dir=$(cd "$(dirname "$0")" && pwd)
-"$scripts_dir/sandbox.sh" env QT_QPA_PLATFORM=xcb TOVIK_INSTALL_QUIT= TOVIK_INSTALL_ONLY= \
+"$scripts_dir/sandbox.sh" env QT_QPA_PLATFORM=xcb TOVIK_INSTALL_QUIT= TOVIK_INSTALL_ONLY= "$@" \
     "$installer" >/dev/null &
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true' EXIT

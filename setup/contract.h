@@ -32,6 +32,4 @@ inline constexpr std::string_view agentUp = "tovik agent up";
 inline constexpr std::string_view desktopFolder = "/Desktop";
 inline constexpr std::string_view pairFileEnding = ".tovikpair";
 
-inline constexpr const char* freshFlag = "TOVIK_INSTALL_FRESH";
-
 } // namespace contract

@@ -3,6 +3,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "setup/contract.h"
+#include "setup/flags.h"
 #include "setup/trim.h"
 #include "shell/shell.h"
 
@@ -34,7 +35,7 @@ std::optional<std::string> pathFromLookUp(std::string_view out) {
 } // namespace
 
 std::optional<std::string> findTovikWith(std::span<const std::string_view> systemWideLocations) {
-    const bool fresh = platform::environmentFlag(contract::freshFlag);
+    const bool fresh = platform::environmentFlag(flags::fresh);
     for (const std::string& candidate : candidates(systemWideLocations, fresh))
         if (platform::isExecutableFile(candidate))
             return candidate;

@@ -3,6 +3,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "setup/contract.h"
+#include "setup/flags.h"
 #include "setup/install_settings.h"
 #include "setup/locator.h"
 #include "setup/opener.h"
@@ -86,7 +87,7 @@ std::vector<Step> steps() {
     std::vector<Step> list;
     list.push_back(
         makeStep("Get the tovik command line", [toolPath] { return getTool(toolPath); }));
-    if (platform::environmentFlag("TOVIK_INSTALL_ONLY"))
+    if (platform::environmentFlag(flags::only))
         return list;
     list.push_back(
         makeStep("Start tovik, now and at login", [toolPath] { return startAgent(toolPath); }));

@@ -1,7 +1,7 @@
 // The installer's setup steps, in the order the runner takes them.
 #pragma once
 
-#include "app/step.h"
+#include "setup/step.h"
 
 #include <vector>
 

@@ -9,11 +9,24 @@ add_executable(app_child app_child.cpp)
 target_link_libraries(app_child PRIVATE tovik_app Qt6::Widgets)
 target_include_directories(app_child PRIVATE ${PROJECT_SOURCE_DIR})
 
-tovik_test(app_process_test SOURCES app_process.cpp LIBS LABELS threads)
+tovik_test(app_process_test SOURCES app_process.cpp LIBS tovik_setup LABELS threads)
 add_dependencies(app_process_test app_child)
 target_compile_definitions(app_process_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
 
 add_test(NAME app_screenshot
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
                  $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window.png)
-set_tests_properties(app_screenshot PROPERTIES TIMEOUT 120)
+add_test(NAME app_screenshot_failed
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
+                 $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window-failed.png
+                 TOVIK_STANDIN_FAIL_UP=1)
+set_tests_properties(app_screenshot app_screenshot_failed PROPERTIES TIMEOUT 120)
+
+# The window in a real X server with a window manager, through AT-SPI, the keyboard, the mouse
+# and the clipboard; each case on a display and a D-Bus session of its own.
+foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_closes copy_command)
+    add_test(NAME app_x11_${case}
+             COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.py
+                     $<TARGET_FILE:app_child> ${case})
+    set_tests_properties(app_x11_${case} PROPERTIES TIMEOUT 120)
+endforeach()

@@ -1,19 +1,19 @@
 // The installer's entry point with a step list of its own, run as a child process by the
 // tests of how the process ends. Test hooks, read from the environment:
 //   APP_CHILD_STEPS     comma-separated steps: "ok", "fail", or "block" (waits 10 s, then ok)
-//   APP_CHILD_CLOSE_MS  closes the window this many milliseconds after the loop has started,
-//                       printing "closing" just before
-// It prints "button" once the Close button is on screen.
-#include "app/installer.h"
-#include "platform/process.h"
-#include "platform/ui_qt.h"
+//   APP_CHILD_NOTE      the note of a failing step, instead of "broke"
+//   APP_CHILD_CLOSE_MS  closes the window this many milliseconds after the application has
+//                       started, printing "closing" just before
+// With a window it prints "button" once the Close button is on screen.
+#include "app/run_installer.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <thread>
 
@@ -22,6 +22,8 @@ namespace {
 std::vector<Step> stepsFromEnvironment() {
     std::vector<Step> list;
     const char* listed = std::getenv("APP_CHILD_STEPS");
+    const char* failNote = std::getenv("APP_CHILD_NOTE");
+    const std::string note = failNote != nullptr ? failNote : "broke";
     std::istringstream words(listed != nullptr ? listed : "");
     std::string word;
     int number = 0;
@@ -30,7 +32,7 @@ std::vector<Step> stepsFromEnvironment() {
         if (word == "ok")
             list.push_back(makeStep(title, [] { return StepOutcome{true, "fine"}; }));
         else if (word == "fail")
-            list.push_back(makeStep(title, [] { return StepOutcome{false, "broke"}; }));
+            list.push_back(makeStep(title, [note] { return StepOutcome{false, note}; }));
         else if (word == "block")
             list.push_back(makeStep(title, [] {
                 std::this_thread::sleep_for(std::chrono::seconds(10));
@@ -45,31 +47,39 @@ void say(const char* text) {
     std::fflush(stdout);
 }
 
-} // namespace
+QWidget* installerWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isWindow() && widget->windowTitle() == "Install tovik")
+            return widget;
+    return nullptr;
+}
 
-int main() {
-    platform::Application& app = platform::Application::shared();
-    auto delegate = std::make_shared<Installer>(stepsFromEnvironment);
-    app.setDelegate(delegate);
-    app.setActivationPolicy(platform::ActivationPolicy::regular);
-
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        QWidget* button = platform::widgetOf(*delegate->button());
-        if (button != nullptr && button->isVisible()) {
-            say("button");
-            watch.stop();
-        }
+// Runs as soon as the entry point has made the application object.
+void watchTheWindow() {
+    auto* watch = new QTimer(QCoreApplication::instance());
+    QObject::connect(watch, &QTimer::timeout, [watch] {
+        QWidget* window = installerWindow();
+        for (auto* button : window ? window->findChildren<QPushButton*>() : QList<QPushButton*>())
+            if (button->text() == "Close" && button->isVisible()) {
+                say("button");
+                watch->stop();
+            }
     });
-    watch.start(5);
+    watch->start(5);
 
     if (const char* closeAfter = std::getenv("APP_CHILD_CLOSE_MS")) {
-        QTimer::singleShot(std::atoi(closeAfter), [&] {
+        QTimer::singleShot(std::atoi(closeAfter), [] {
             say("closing");
-            platform::widgetOf(*delegate->window())->close();
+            if (QWidget* window = installerWindow())
+                window->close();
         });
     }
+}
 
-    app.run();
-    platform::endProcess(0);
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(watchTheWindow)
+
+int main() {
+    runInstaller(stepsFromEnvironment);
 }

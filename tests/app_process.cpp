@@ -1,12 +1,16 @@
 // How the installer process ends: the quit flag's exit status, and closing the window at any
-// moment, also while a step blocks, without a crash, a hang or waiting for the worker.
-#include "app_child_process.h"
+// moment, also while a step blocks, without a crash, a hang or waiting for the worker; and a
+// run with no display at all.
+#include "fixtures/process.h"
 
 #include <gtest/gtest.h>
 
+#include "setup/install_settings.h"
+
+#include <algorithm>
 #include <string>
 
-using namespace app_test;
+using namespace fixtures;
 
 namespace {
 
@@ -138,5 +142,64 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClosingTheWindow,
                                          CloseBatch{"QuitFlagRuns52To61", 52, 10, true},
                                          CloseBatch{"QuitFlagRuns62To71", 62, 10, true}),
                          caseName<CloseBatch>);
+
+struct NoDisplayCase {
+    const char* name;
+    const char* steps;
+    int status;
+    const char* out;
+};
+
+void PrintTo(const NoDisplayCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+EnvironmentChanges noDisplay(const std::string& steps, std::optional<std::string> quitFlag) {
+    EnvironmentChanges environment = childEnvironment(steps, std::move(quitFlag));
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment[name] = std::nullopt;
+    return environment;
+}
+
+class NoDisplayQuitFlagOn : public testing::TestWithParam<NoDisplayCase> {};
+
+TEST_P(NoDisplayQuitFlagOn, WritesEachLineAsItComesAndEndsWithTheRunsStatus) {
+    ChildProcess child(APP_CHILD_PATH, noDisplay(GetParam().steps, "1"));
+    ASSERT_TRUE(child.started());
+    const auto status = child.waitForExit(kStartLimit);
+    EXPECT_TRUE(exitedWith(status, GetParam().status))
+        << "status " << (status ? std::to_string(*status) : "none") << "\n"
+        << child.err();
+    EXPECT_EQ(child.out(), GetParam().out);
+    EXPECT_EQ(child.err(), "");
+}
+
+const std::string kNotFinished =
+    "Not finished. In Terminal: " + installLine + " && tovik agent up\n";
+const std::string kFailureOut = "\u2026  step 1\n\u2713  step 1\nfine\n"
+                                "\u2026  step 2\n\u2717  step 2\nbroke\n" +
+                                kNotFinished;
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, NoDisplayQuitFlagOn,
+    testing::Values(NoDisplayCase{"Success", "ok,ok", 0,
+                                  "\u2026  step 1\n\u2713  step 1\nfine\n"
+                                  "\u2026  step 2\n\u2713  step 2\nfine\n"
+                                  "Done. You can close this window and put the installer in the "
+                                  "Trash.\n"},
+                    NoDisplayCase{"Failure", "ok,fail,ok", 1, kFailureOut.c_str()}),
+    caseName<NoDisplayCase>);
+
+TEST(NoDisplayQuitFlagOff, SaysADisplayIsNeededAndHowToRunWithoutOneWithStatusTwo) {
+    ChildProcess child(APP_CHILD_PATH, noDisplay("ok", std::nullopt));
+    ASSERT_TRUE(child.started());
+    const auto status = child.waitForExit(kStartLimit);
+    EXPECT_TRUE(exitedWith(status, 2)) << (status ? std::to_string(*status) : "none");
+    EXPECT_EQ(child.out(), "") << "a step ran";
+    const std::string& err = child.err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("display"), std::string::npos) << err;
+    EXPECT_NE(err.find("TOVIK_INSTALL_QUIT=1"), std::string::npos) << err;
+}
 
 } // namespace

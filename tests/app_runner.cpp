@@ -1,32 +1,38 @@
-// The installer window and its step runner, in-process on Qt's offscreen platform: what the
-// window shows right after launch, the lines a run of given steps leaves, the Close button
-// and the ways the event loop ends.
-#include "app/installer.h"
-#include "platform/ui_qt.h"
+// The step runner in the installer window, in-process on Qt's offscreen platform: what the
+// window shows right after launch, the lines a run of given steps leaves, and what the user
+// can do with them: read, select and copy them, scroll them, press Close and copy the
+// command for Terminal.
+#include "app_window_run.h"
 #include "setup/install_settings.h"
 
-#include <QApplication>
-#include <QBoxLayout>
 #include <QClipboard>
+#include <QImageReader>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <cstdlib>
 #include <future>
 #include <mutex>
-#include <thread>
 
 namespace {
 
-using platform::LabelWidget;
-using platform::widgetOf;
+using app_test::SeenLine;
+using app_test::WindowRun;
+using platform::InstallerWindow;
+using platform::StatusLine;
 
 constexpr const char* kDone = "Done. You can close this window and put the installer in the Trash.";
+const std::string kCommand = installLine + " && tovik agent up";
+const std::string kNotFinished = "Not finished. In Terminal: " + kCommand;
 
 std::mutex messagesLock;
 std::vector<std::string> messages;
@@ -36,118 +42,32 @@ void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text) {
     messages.push_back(text.toStdString());
 }
 
-struct Seen {
-    std::string text;
-    QColor color;
-    int pixelSize = 0;
-};
-
-class InstallerWindow : public testing::Test {
+class InstallerWindowTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
         unsetenv("TOVIK_INSTALL_QUIT");
-        platform::Application::shared();
+        app_test::offscreenApplication();
         qInstallMessageHandler(keepMessage);
     }
 
     void TearDown() override {
-        waitForWorker();
-        installer.reset();
         std::lock_guard<std::mutex> hold(messagesLock);
         // Qt complains when a widget or timer is used from the worker thread.
         for (const std::string& message : messages)
-            for (const char* sign : {"thread", "QObject", "QWidget", "QBasicTimer"})
+            for (const char* sign : {"thread", "QObject", "QWidget", "QBasicTimer", "QLayout"})
                 EXPECT_EQ(message.find(sign), std::string::npos) << message;
         messages.clear();
     }
-
-    static platform::Application& app() { return platform::Application::shared(); }
-
-    // Makes an Installer for the list and runs the loop (launch included) until `done`.
-    void launch(std::vector<Step> list, const std::function<bool()>& done) {
-        installer = std::make_shared<Installer>([list] { return list; });
-        app().setDelegate(installer);
-        ASSERT_TRUE(runUntil(done));
-    }
-
-    void launchToTheEnd(std::vector<Step> list) {
-        launch(std::move(list), [this] { return buttonShown(); });
-    }
-
-    // Runs the event loop until `done` holds (true), the loop is ended otherwise, or time is
-    // up (timedOut is then set).
-    bool runUntil(const std::function<bool()>& done, int limitMs = 20000) {
-        bool met = false;
-        timedOut = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (done && done()) {
-                met = true;
-                app().terminate();
-            }
-        });
-        poll.start(2);
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, [&] {
-            timedOut = true;
-            app().terminate();
-        });
-        limit.start(limitMs);
-        app().run();
-        // Launch has been told once; later loops in the same test run without a delegate.
-        app().setDelegate({});
-        return met;
-    }
-
-    // The worker holds its own reference until work() has returned.
-    void waitForWorker() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (installer && installer.use_count() > 1 &&
-               std::chrono::steady_clock::now() < deadline) {
-            QCoreApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ASSERT_FALSE(installer && installer.use_count() > 1) << "the worker never finished";
-    }
-
-    QWidget* window() const { return widgetOf(*installer->window()); }
-    QWidget* button() const { return widgetOf(*installer->button()); }
-    bool buttonShown() const { return button() != nullptr && button()->isVisible(); }
-
-    std::vector<QWidget*> arranged() const {
-        std::vector<QWidget*> widgets;
-        for (const auto& view : installer->stack()->arrangedSubviews())
-            widgets.push_back(widgetOf(*view));
-        return widgets;
-    }
-
-    // The status lines below the heading, the button left out.
-    std::vector<Seen> lines() const {
-        std::vector<Seen> seen;
-        for (QWidget* widget : arranged())
-            if (auto* label = dynamic_cast<LabelWidget*>(widget))
-                seen.push_back({label->text().toStdString(),
-                                label->palette().color(QPalette::WindowText),
-                                label->font().pixelSize()});
-        if (!seen.empty())
-            seen.erase(seen.begin());
-        return seen;
-    }
-
-    std::shared_ptr<Installer> installer;
-    bool timedOut = false;
 };
 
 QColor labelColor() {
     return QGuiApplication::palette().color(QPalette::WindowText);
 }
 QColor secondaryColor() {
-    return platform::resolvedColor(platform::Color::secondaryLabel);
+    return platform::resolvedColor(LineColor::secondaryLabel, QGuiApplication::palette());
 }
 QColor redColor() {
-    return platform::resolvedColor(platform::Color::systemRed);
+    return platform::resolvedColor(LineColor::systemRed, QGuiApplication::palette());
 }
 
 Step okStep(const std::string& title, const std::string& note, std::atomic<int>* runs = nullptr) {
@@ -166,64 +86,66 @@ Step failStep(const std::string& title, const std::string& note, std::atomic<int
     });
 }
 
-void expectLine(const Seen& seen, const std::string& text, const QColor& color, int size) {
+void expectLine(const SeenLine& seen, const std::string& text, const QColor& color, int size) {
     EXPECT_EQ(seen.text, text);
     EXPECT_EQ(seen.color, color) << seen.text;
     EXPECT_EQ(seen.pixelSize, size) << seen.text;
 }
 
-TEST_F(InstallerWindow, AfterLaunchShowsTheTitledFixedWindowWithTheHeadingAlone) {
+// Where a widget lies in the window's coordinates.
+QRect inWindow(const QWidget* widget) {
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
+TEST_F(InstallerWindowTest, AfterLaunchShowsTheTitledFixedWindowWithTheHeadingAlone) {
     std::promise<void> gate;
     std::shared_future<void> opened = gate.get_future().share();
-    installer = std::make_shared<Installer>([opened] {
+    WindowRun run([opened] {
         opened.wait();
         return std::vector<Step>{};
     });
-    app().setDelegate(installer);
-    ASSERT_TRUE(runUntil([this] { return window()->isVisible(); }));
+    InstallerWindow& shown = *run.window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&shown));
 
-    QWidget* shown = window();
-    EXPECT_EQ(shown->windowTitle(), "Install tovik");
-    EXPECT_EQ(shown->size(), QSize(460, 300));
-    EXPECT_EQ(shown->minimumSize(), shown->maximumSize()) << "the user could resize it";
-    const Qt::WindowFlags flags = shown->windowFlags();
+    EXPECT_EQ(shown.windowTitle(), "Install tovik");
+    EXPECT_EQ(shown.size(), QSize(460, 300));
+    EXPECT_EQ(shown.minimumSize(), shown.maximumSize()) << "the user could resize it";
+    const Qt::WindowFlags flags = shown.windowFlags();
     EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
     EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_TRUE(QTest::qWaitForWindowActive(shown));
-    EXPECT_EQ(QApplication::activeWindow(), shown);
+    EXPECT_EQ(QApplication::activeWindow(), &shown);
 
-    auto* stack = static_cast<QBoxLayout*>(widgetOf(*installer->stack())->layout());
-    EXPECT_EQ(stack->direction(), QBoxLayout::TopToBottom);
-    EXPECT_EQ(stack->spacing(), 10);
-    EXPECT_EQ(stack->contentsMargins(), QMargins(24, 22, 24, 22));
-
-    ASSERT_EQ(arranged().size(), 1u);
-    auto* heading = dynamic_cast<LabelWidget*>(arranged()[0]);
-    ASSERT_NE(heading, nullptr);
+    const QLabel* heading = shown.heading();
+#ifdef __APPLE__
     EXPECT_EQ(heading->text(), "Setting up tovik on this Mac");
+#else
+    EXPECT_EQ(heading->text(), "Setting up tovik on this computer");
+#endif
+    EXPECT_EQ(heading->textFormat(), Qt::PlainText);
     EXPECT_EQ(heading->font().pixelSize(), 17);
     EXPECT_EQ(heading->font().weight(), QFont::DemiBold);
-    EXPECT_EQ(heading->palette().color(QPalette::WindowText), labelColor());
-    EXPECT_FALSE(heading->wraps());
-    EXPECT_FALSE(heading->selectable());
-    EXPECT_EQ(heading->geometry().topLeft(), QPoint(24, 22));
-    EXPECT_FALSE(button()->isVisible());
-    EXPECT_EQ(button()->parent(), nullptr) << "the button is in the window before the end";
+    EXPECT_FALSE(heading->wordWrap());
+    EXPECT_FALSE(heading->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(inWindow(heading).topLeft(), QPoint(24, 22));
+    EXPECT_EQ(shown.lineCount(), 0u);
+    EXPECT_EQ(shown.closeButton(), nullptr) << "Close offered before the end";
+    EXPECT_EQ(shown.copyButton(), nullptr);
 
     gate.set_value();
-    EXPECT_TRUE(runUntil([this] { return buttonShown(); }));
+    EXPECT_TRUE(run.toTheEnd());
 }
 
-TEST_F(InstallerWindow, FourSuccessesGiveNineLinesThenTheCloseButton) {
+TEST_F(InstallerWindowTest, FourSuccessesGiveNineLinesThenTheCloseButton) {
     std::atomic<int> runs = 0;
-    launchToTheEnd({okStep("Get the tool", "already here: /x/tovik", &runs),
-                    okStep("Start it", "running", &runs), okStep("Hooks", "hooks are in", &runs),
-                    okStep("Pair", "confirm it", &runs)});
+    WindowRun run({okStep("Get the tool", "already here: /x/tovik", &runs),
+                   okStep("Start it", "running", &runs), okStep("Hooks", "hooks are in", &runs),
+                   okStep("Pair", "confirm it", &runs)});
+    ASSERT_TRUE(run.toTheEnd());
 
     EXPECT_EQ(runs, 4);
-    const std::vector<Seen> seen = lines();
+    const std::vector<SeenLine> seen = run.lines();
     ASSERT_EQ(seen.size(), 9u);
     const char* titles[] = {"Get the tool", "Start it", "Hooks", "Pair"};
     const char* notes[] = {"already here: /x/tovik", "running", "hooks are in", "confirm it"};
@@ -233,135 +155,205 @@ TEST_F(InstallerWindow, FourSuccessesGiveNineLinesThenTheCloseButton) {
     }
     expectLine(seen[8], kDone, labelColor(), 12);
 
-    ASSERT_EQ(arranged().size(), 11u);
-    EXPECT_EQ(arranged().back(), button());
-    EXPECT_EQ(static_cast<QPushButton*>(button())->text(), "Close");
-    EXPECT_EQ(button()->window(), window());
-    for (QWidget* widget : arranged()) {
-        EXPECT_EQ(widget->x(), 24) << "not aligned to the leading edge";
-        if (auto* label = dynamic_cast<LabelWidget*>(widget); label && label != arranged()[0]) {
-            EXPECT_TRUE(label->wraps());
-            EXPECT_TRUE(label->selectable());
-            EXPECT_EQ(label->maxLayoutWidth(), 410);
+    const InstallerWindow& window = *run.window;
+    EXPECT_EQ(window.closeButton()->text(), "Close");
+    EXPECT_EQ(window.copyButton(), nullptr) << "nothing to copy after a whole run";
+    // Top to bottom, 10 points apart, each at the leading edge: lines, final line, Close.
+    std::vector<const QWidget*> column;
+    for (std::size_t i = 0; i < window.lineCount(); ++i)
+        column.push_back(window.lineWidget(i));
+    column.push_back(window.closeButton());
+    for (std::size_t i = 0; i < column.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(inWindow(column[i]).x(), 24) << "not at the leading edge";
+        if (i > 0) {
+            EXPECT_EQ(inWindow(column[i]).y(), inWindow(column[i - 1]).bottom() + 1 + 10);
         }
     }
-    for (std::size_t i = 1; i < arranged().size(); ++i)
-        EXPECT_EQ(arranged()[i]->y(), arranged()[i - 1]->geometry().bottom() + 1 + 10);
+    EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height());
 }
 
-TEST_F(InstallerWindow, AFailureInStepTwoStopsTheRunAndNamesTheInstallCommand) {
+TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTerminal) {
     std::atomic<int> later = 0;
-    launchToTheEnd({okStep("one", "fine"), failStep("two", "agent did not start"),
-                    okStep("three", "x", &later), okStep("four", "y", &later)});
+    WindowRun run({okStep("one", "fine"), failStep("two", "agent did not start"),
+                   okStep("three", "x", &later), okStep("four", "y", &later)});
+    ASSERT_TRUE(run.toTheEnd());
 
     EXPECT_EQ(later, 0) << "a step after the failure ran";
-    const std::vector<Seen> seen = lines();
+    const std::vector<SeenLine> seen = run.lines();
     ASSERT_EQ(seen.size(), 5u);
     expectLine(seen[0], "\u2713  one", labelColor(), 14);
     expectLine(seen[1], "fine", secondaryColor(), 12);
     expectLine(seen[2], "\u2717  two", labelColor(), 14);
     expectLine(seen[3], "agent did not start", redColor(), 12);
-    expectLine(seen[4], "Not finished. In Terminal: " + installLine + " && tovik agent up",
-               labelColor(), 12);
-    EXPECT_EQ(arranged().back(), button());
+    expectLine(seen[4], kNotFinished, labelColor(), 12);
+
+    QPushButton* copy = run.window->copyButton();
+    QPushButton* close = run.window->closeButton();
+    ASSERT_TRUE(copy && copy->isVisible());
+    EXPECT_EQ(copy->text(), "Copy Command");
+    EXPECT_LT(inWindow(copy).right(), inWindow(close).left()) << "not left of Close";
+    EXPECT_EQ(inWindow(copy).y(), inWindow(close).y());
+    EXPECT_TRUE(copy->focusPolicy() & Qt::TabFocus) << "Tab cannot reach it";
+    QGuiApplication::clipboard()->clear();
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kCommand);
+    EXPECT_FALSE(run.window->isHidden()) << "copying closed the window";
 }
 
-TEST_F(InstallerWindow, AStepShowsItsProgressMarkWhileItRuns) {
+TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndABusyIndicatorUntilItEnds) {
     std::promise<void> entered;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    auto step = makeStep("slow", [&entered, released] {
+    std::future<void> running = entered.get_future();
+    WindowRun run({makeStep("slow", [&entered, released] {
         entered.set_value();
         released.wait();
         return StepOutcome{true, ""};
-    });
-    std::future<void> running = entered.get_future();
-    launch({step},
-           [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    ASSERT_EQ(lines().size(), 1u);
-    expectLine(lines()[0], "\u2026  slow", labelColor(), 14);
+    })});
+    ASSERT_TRUE(app_test::runEventsUntil(
+        [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    ASSERT_EQ(run.lines().size(), 1u);
+    expectLine(run.lines()[0], "\u2026  slow", labelColor(), 14);
+    const QProgressBar* busy = run.window->busyIndicator(0);
+    ASSERT_NE(busy, nullptr);
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_EQ(busy->minimum(), 0);
+    EXPECT_EQ(busy->maximum(), 0) << "not an indeterminate indicator";
+    EXPECT_LE(inWindow(busy).right(), 460 - 24);
 
     release.set_value();
-    ASSERT_TRUE(runUntil([this] { return buttonShown(); }));
-    const std::vector<Seen> seen = lines();
+    ASSERT_TRUE(run.toTheEnd());
+    EXPECT_EQ(run.window->busyIndicator(0), nullptr);
+    const std::vector<SeenLine> seen = run.lines();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].text, "\u2713  slow");
     // An empty note still adds its line, and the line keeps its height.
     expectLine(seen[1], "", secondaryColor(), 12);
-    EXPECT_GT(arranged()[2]->height(), 0);
+    EXPECT_GT(run.window->lineWidget(1)->height(), 0);
     EXPECT_EQ(seen[2].text, kDone);
 }
 
-TEST_F(InstallerWindow, AnEmptyListShowsTheDoneLineAtOnce) {
-    launchToTheEnd({});
-    const std::vector<Seen> seen = lines();
+TEST_F(InstallerWindowTest, AnEmptyListShowsTheDoneLineAtOnce) {
+    WindowRun run(std::vector<Step>{});
+    ASSERT_TRUE(run.toTheEnd());
+    const std::vector<SeenLine> seen = run.lines();
     ASSERT_EQ(seen.size(), 1u);
     expectLine(seen[0], kDone, labelColor(), 12);
-    EXPECT_EQ(arranged().size(), 3u);
+    EXPECT_EQ(run.window->size(), QSize(460, 300));
 }
 
-TEST_F(InstallerWindow, LongNotesWrapWithin410PointsEvenInsideALongWord) {
+TEST_F(InstallerWindowTest, LongNotesWrapWithin410PointsBreakingInsideAWordOnlyWhenItMust) {
     std::string words;
     for (int i = 0; i < 40; ++i)
         words += "word" + std::to_string(i) + " ";
     // A digest or path longer than a line must break inside, not be cut off.
     const std::string digest = "sha256 " + std::string(128, 'f') + " end";
-    launchToTheEnd({okStep("Get", words), failStep("Start", digest)});
+    WindowRun run({okStep("Get", words), failStep("Start", digest)});
+    ASSERT_TRUE(run.toTheEnd());
 
-    for (int index : {2, 4, 5}) {
-        auto* note = dynamic_cast<LabelWidget*>(arranged()[index]);
-        ASSERT_NE(note, nullptr);
+    for (std::size_t index : {1, 3, 4}) {
+        const StatusLine* note = run.window->lineWidget(index);
         SCOPED_TRACE(note->text().toStdString());
         EXPECT_LE(note->width(), 410);
-        EXPECT_LE(note->widestLine(), note->width()) << "text runs past the label's edge";
+        EXPECT_LE(note->document()->idealWidth(), note->width()) << "text runs past the edge";
+        EXPECT_GE(note->height(), 2 * QFontMetrics(note->font()).height()) << "did not wrap";
+        EXPECT_EQ(note->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     }
-    for (int index : {2, 4}) {
-        const int oneLine = QFontMetrics(arranged()[index]->font()).height();
-        EXPECT_GE(arranged()[index]->height(), 2 * oneLine) << "did not wrap";
+    // Words stay whole where they can: every line of the note ends at a word's end.
+    const QTextLayout* layout = run.window->lineWidget(1)->document()->begin().layout();
+    ASSERT_GT(layout->lineCount(), 1);
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        EXPECT_EQ(words[std::size_t(line.textStart() + line.textLength() - 1)], ' ')
+            << "line " << i << " breaks inside a word";
     }
-    EXPECT_EQ(window()->width(), 460);
-
-    auto* progress = arranged()[1];
+    EXPECT_EQ(run.window->width(), 460);
+    const StatusLine* progress = run.window->lineWidget(0);
     EXPECT_LT(progress->height(), 2 * QFontMetrics(progress->font()).height());
 }
 
-TEST_F(InstallerWindow, ManyLinesGrowTheWindowRatherThanClipThem) {
+TEST_F(InstallerWindowTest, ManyLinesGrowTheWindowRatherThanClipThem) {
     std::vector<Step> many;
     for (int i = 0; i < 9; ++i)
         many.push_back(okStep("step " + std::to_string(i), "note " + std::to_string(i)));
-    launchToTheEnd(many);
+    WindowRun run(many);
+    ASSERT_TRUE(run.toTheEnd());
 
-    EXPECT_EQ(window()->width(), 460);
-    EXPECT_GT(window()->height(), 300);
-    EXPECT_LE(button()->geometry().bottom() + 1 + 22, window()->height()) << "button clipped";
-    EXPECT_EQ(window()->minimumSize(), window()->maximumSize());
+    const InstallerWindow& window = *run.window;
+    EXPECT_EQ(window.width(), 460);
+    EXPECT_GT(window.height(), 300);
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.scrollArea()->verticalScrollBar()->isVisible()) << "lines fit; no scroll";
+    EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height()) << "clipped";
 }
 
-TEST_F(InstallerWindow, TheInstallCommandCanBeSelectedAndCopiedUnchanged) {
-    launchToTheEnd({failStep("Get", "<b>curl:</b> &amp; (22)\nsecond line")});
-    auto* note = dynamic_cast<LabelWidget*>(arranged()[2]);
-    auto* final = dynamic_cast<LabelWidget*>(arranged()[3]);
-    ASSERT_TRUE(note && final);
-    EXPECT_EQ(note->text(), "<b>curl:</b> &amp; (22)\nsecond line") << "read as markup";
+TEST_F(InstallerWindowTest, LinesTallerThanTheScreenScrollWhileTheFinalLineAndButtonsStay) {
+    std::string longNote;
+    for (int i = 0; i < 600; ++i)
+        longNote += "word" + std::to_string(i) + " ";
+    WindowRun run({okStep("Get", "fine"), failStep("Start", longNote)});
+    ASSERT_TRUE(run.toTheEnd());
 
-    QTest::mouseClick(final, Qt::LeftButton);
+    const InstallerWindow& window = *run.window;
+    const QRect screen = window.screen()->availableGeometry();
+    EXPECT_EQ(window.width(), 460);
+    EXPECT_LE(window.frameGeometry().height(), screen.height());
+    EXPECT_TRUE(screen.contains(window.frameGeometry())) << "off the screen";
+    const QScrollBar* bar = window.scrollArea()->verticalScrollBar();
+
+    EXPECT_TRUE(bar->isVisible()) << "the lines do not scroll";
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the newest line is not in sight";
+    const StatusLine* final = window.lineWidget(4);
+    EXPECT_EQ(final->text().toStdString(), kNotFinished);
+    const std::vector<const QWidget*> staying = {final, window.copyButton(), window.closeButton()};
+    for (const QWidget* widget : staying) {
+        EXPECT_TRUE(widget->isVisible());
+        EXPECT_TRUE(window.rect().contains(inWindow(widget))) << "cut off";
+        EXPECT_FALSE(window.scrollArea()->isAncestorOf(widget)) << "scrolls away";
+    }
+}
+
+TEST_F(InstallerWindowTest, LinesArePlainTextThatCanBeSelectedAndCopiedExactly) {
+    const std::string note = "<b>curl:</b> &amp; (22)\nsecond line";
+    WindowRun run({failStep("Get", note)});
+    ASSERT_TRUE(run.toTheEnd());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
+    StatusLine* shown = run.window->lineWidget(1);
+    StatusLine* final = run.window->lineWidget(2);
+    EXPECT_EQ(shown->text().toStdString(), note) << "read as markup";
+
+    // Keyboard: focus on the line, select all, copy.
+    final->setFocus();
     QTest::keyClick(final, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(final, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(),
-              "Not finished. In Terminal: " + installLine + " && tovik agent up");
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kNotFinished);
 
-    // Dragging across the first word of the note selects just that.
-    const QPoint start(1, note->height() / 4);
-    QTest::mousePress(note, Qt::LeftButton, {}, start);
-    QTest::mouseMove(note, start + QPoint(QFontMetrics(note->font()).horizontalAdvance("<b>"), 0));
-    QTest::mouseRelease(note, Qt::LeftButton, {},
-                        start + QPoint(QFontMetrics(note->font()).horizontalAdvance("<b>"), 0));
-    EXPECT_EQ(note->selectedText(), "<b>");
+    // Mouse: dragging across the first word selects just that; the context menu copies it.
+    const QFontMetrics metrics(shown->font());
+    const QPoint start(0, metrics.height() / 2);
+    const QPoint end = start + QPoint(metrics.horizontalAdvance("<b>"), 0);
+    QTest::mousePress(shown->viewport(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(shown->viewport(), end);
+    QTest::mouseRelease(shown->viewport(), Qt::LeftButton, {}, end);
+    EXPECT_EQ(shown->textCursor().selectedText(), "<b>");
+    std::unique_ptr<QMenu> menu(shown->createStandardContextMenu());
+    QAction* copy = menu->findChild<QAction*>("edit-copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "<b>");
+
+    // All of a two-line note copies with its line break.
+    shown->selectAll();
+    shown->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), note);
 }
 
-TEST_F(InstallerWindow, ColoursFollowTheApplicationsPalette) {
-    launchToTheEnd({okStep("a", "grey"), failStep("b", "red")});
-    EXPECT_EQ(lines()[3].color, QColor(0xFF, 0x3B, 0x30));
+TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
+    WindowRun run({okStep("a", "grey"), failStep("b", "red")});
+    ASSERT_TRUE(run.toTheEnd());
+    EXPECT_EQ(run.lines()[3].color, QColor(0xFF, 0x3B, 0x30));
 
     const QPalette light = QApplication::palette();
     QPalette dark = light;
@@ -369,7 +361,7 @@ TEST_F(InstallerWindow, ColoursFollowTheApplicationsPalette) {
     dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
     QApplication::setPalette(dark);
     QCoreApplication::processEvents();
-    const std::vector<Seen> seen = lines();
+    const std::vector<SeenLine> seen = run.lines();
     QApplication::setPalette(light);
 
     EXPECT_EQ(seen[0].color, QColor(0xEE, 0xEE, 0xEE));
@@ -379,43 +371,95 @@ TEST_F(InstallerWindow, ColoursFollowTheApplicationsPalette) {
     EXPECT_EQ(seen[3].color, QColor(0xFF, 0x45, 0x3A));
 }
 
-TEST_F(InstallerWindow, ReturnPressesClose) {
-    launchToTheEnd({okStep("a", "fine")});
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-
-    bool clicked = false;
-    QObject::connect(static_cast<QPushButton*>(button()), &QPushButton::clicked,
-                     [&] { clicked = true; });
-    QTimer::singleShot(0, [this] { QTest::keyClick(window(), Qt::Key_Return); });
-    runUntil(nullptr, 5000);
-    EXPECT_FALSE(timedOut) << "Return did not end the application";
-    EXPECT_TRUE(clicked);
-}
-
-TEST_F(InstallerWindow, ClickingCloseEndsTheLoop) {
-    launchToTheEnd({});
-    QTimer::singleShot(0, [this] { static_cast<QPushButton*>(button())->click(); });
-    runUntil(nullptr, 5000);
-    EXPECT_FALSE(timedOut) << "Close did not end the application";
-}
-
-TEST_F(InstallerWindow, ClosingTheWindowEndsTheLoop) {
-    installer = std::make_shared<Installer>([] { return std::vector<Step>{}; });
-    app().setDelegate(installer);
-    EXPECT_TRUE(installer->applicationShouldTerminateAfterLastWindowClosed());
-    bool closed = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!closed && buttonShown()) {
-            closed = true;
-            window()->close();
+TEST_F(InstallerWindowTest, TheCompiledInIconIsTheSvgDrawnAt128Pixels) {
+    const QImage drawn =
+        QImage(":/icons/dev.tovik.Installer.png").convertToFormat(QImage::Format_ARGB32);
+    QImageReader svg(TOVIK_SOURCE_DIR "/data/dev.tovik.Installer.svg");
+    svg.setScaledSize(QSize(128, 128));
+    const QImage fresh = svg.read().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(fresh.isNull()) << svg.errorString().toStdString();
+    ASSERT_EQ(drawn.size(), QSize(128, 128));
+    int differing = 0;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const QRgb a = drawn.pixel(x, y);
+            const QRgb b = fresh.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
+                         std::abs(qBlue(a) - qBlue(b)) > 2 || std::abs(qAlpha(a) - qAlpha(b)) > 2;
         }
-    });
-    poll.start(2);
-    // The loop must end through the delegate's answer, well before the limit.
-    runUntil(nullptr, 5000);
-    EXPECT_TRUE(closed);
-    EXPECT_FALSE(timedOut) << "closing the window did not end the application";
+    EXPECT_EQ(differing, 0) << "draw platform/icons/dev.tovik.Installer.png from the SVG again";
+}
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    // Where the focus is: 0 Close, 1 Copy Command, 2 the final line.
+    int focus;
+};
+
+void PrintTo(const KeyCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class KeysPressClose : public InstallerWindowTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(KeysPressClose, AfterAFailure) {
+    WindowRun run({failStep("a", "broke")});
+    ASSERT_TRUE(run.toTheEnd());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
+    QWidget* focus[] = {run.window->closeButton(), run.window->copyButton(),
+                        run.window->lineWidget(2)};
+    focus[GetParam().focus]->setFocus();
+    ASSERT_TRUE(focus[GetParam().focus]->hasFocus());
+
+    QSignalSpy copied(run.window->copyButton(), &QPushButton::clicked);
+    QSignalSpy closed(run.window->closeButton(), &QPushButton::clicked);
+    QSignalSpy finished(run.window.get(), &QDialog::finished);
+    QTest::keyClick(QApplication::focusWidget(), GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(copied.count(), 0);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(run.window->isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysPressClose,
+    testing::Values(KeyCase{"Return", Qt::Key_Return, Qt::NoModifier, 0},
+                    KeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, 0},
+                    KeyCase{"ReturnOnCopyCommand", Qt::Key_Return, Qt::NoModifier, 1},
+                    KeyCase{"KeypadEnterOnCopyCommand", Qt::Key_Enter, Qt::KeypadModifier, 1},
+                    KeyCase{"ReturnOnTheFinalLine", Qt::Key_Return, Qt::NoModifier, 2}),
+    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerWindowTest, TabGoesFromTheLinesToCopyCommandAndClose) {
+    WindowRun run({failStep("a", "broke")});
+    ASSERT_TRUE(run.toTheEnd());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
+    run.window->lineWidget(0)->setFocus();
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.push_back(QApplication::focusWidget());
+    }
+    const std::vector<QWidget*> expected = {run.window->lineWidget(1), run.window->lineWidget(2),
+                                            run.window->copyButton(), run.window->closeButton()};
+    EXPECT_EQ(reached, expected);
+}
+
+TEST_F(InstallerWindowTest, ClosingTheWindowAtAnyMomentFinishesTheDialog) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    WindowRun run({makeStep("slow", [released] {
+        released.wait();
+        return StepOutcome{true, ""};
+    })});
+    ASSERT_TRUE(app_test::runEventsUntil([&] { return run.window->lineCount() == 1; }));
+    QSignalSpy finished(run.window.get(), &QDialog::finished);
+    run.window->close();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(run.window->isHidden());
+    release.set_value();
 }
 
 } // namespace

@@ -1,13 +1,9 @@
 // The real setup steps seen in the window itself: the lines a whole run leaves, in order,
 // with their marks, notes and colours, for one run that succeeds and one that stops.
-#include "app/installer.h"
+#include "app_window_run.h"
 #include "e2e_sandbox.h"
 #include "fixtures/environment.h"
-#include "platform/ui_qt.h"
 #include "setup/install_settings.h"
-
-#include <QApplication>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -25,13 +21,9 @@ struct Line {
 
 class WindowRun : public testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        platform::Application::shared();
-    }
+    static void SetUpTestSuite() { app_test::offscreenApplication(); }
 
-    // Runs the real steps in the sandbox until the Close button stands; the lines below the
-    // heading, the button left out.
+    // Runs the real steps in the sandbox until the Close button stands; the status lines.
     std::vector<Line> runInWindow(const std::map<std::string, std::string>& flags) {
         std::map<std::string, std::string> extra = flags;
         extra["TOVIK_INSTALL_QUIT"] = "";
@@ -41,36 +33,21 @@ class WindowRun : public testing::Test {
             environment.emplace_back(assignment.substr(0, equals).c_str(),
                                      assignment.substr(equals + 1));
         }
-        installer = std::make_shared<Installer>();
-        platform::Application& app = platform::Application::shared();
-        app.setDelegate(installer);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (platform::widgetOf(*installer->button())->isVisible())
-                app.terminate();
-        });
-        poll.start(5);
-        QTimer::singleShot(60000, [&] { app.terminate(); });
-        app.run();
-        app.setDelegate({});
-
+        app_test::WindowRun run{Installer::StepSource(steps)};
+        EXPECT_TRUE(run.toTheEnd());
         std::vector<Line> lines;
-        for (const auto& view : installer->stack()->arrangedSubviews())
-            if (auto* label = dynamic_cast<platform::LabelWidget*>(platform::widgetOf(*view)))
-                lines.push_back(
-                    {label->text().toStdString(), label->palette().color(QPalette::WindowText)});
-        if (!lines.empty())
-            lines.erase(lines.begin());
+        for (const app_test::SeenLine& seen : run.lines())
+            lines.push_back({seen.text, seen.color});
         return lines;
     }
 
     void SetUp() override { ASSERT_EQ(sandbox.problem(), ""); }
 
     e2e::Sandbox sandbox;
-    std::shared_ptr<Installer> installer;
-    const QColor label = platform::resolvedColor(platform::Color::label);
-    const QColor grey = platform::resolvedColor(platform::Color::secondaryLabel);
-    const QColor red = platform::resolvedColor(platform::Color::systemRed);
+    const QPalette palette = QGuiApplication::palette();
+    const QColor label = platform::resolvedColor(LineColor::label, palette);
+    const QColor grey = platform::resolvedColor(LineColor::secondaryLabel, palette);
+    const QColor red = platform::resolvedColor(LineColor::systemRed, palette);
 };
 
 void expectLines(const std::vector<Line>& seen, const std::vector<Line>& expected) {

@@ -1,5 +1,5 @@
 // Finding the tool: the install locations in order, then the real login zsh's look-up.
-#include "setup/contract.h"
+#include "setup/flags.h"
 #include "setup/locator.h"
 #include "setup_home.h"
 
@@ -73,7 +73,7 @@ class Locator : public ::testing::Test {
     bool shellStarted() const { return std::filesystem::exists(home.path() + "/shell-started"); }
 
     TempHome home;
-    ScopedVariable fresh{contract::freshFlag, std::nullopt};
+    ScopedVariable fresh{flags::fresh, std::nullopt};
     TempDir system;
     TempDir bin;
     ScopedVariable path{"PATH", bin.path() + ":/usr/bin:/bin"};
@@ -116,7 +116,7 @@ TEST_F(Locator, TestsTheLocationsInOrder) {
         std::filesystem::remove_all(system.path() + "/usr");
         for (const auto& [where, kind] : c.present)
             place(where, kind);
-        ScopedVariable flag(contract::freshFlag, c.flag);
+        ScopedVariable flag(flags::fresh, c.flag);
 
         EXPECT_EQ(find(), c.expected ? std::optional(candidate(*c.expected)) : std::nullopt);
         EXPECT_FALSE(shellStarted());
@@ -126,27 +126,27 @@ TEST_F(Locator, TestsTheLocationsInOrder) {
 TEST_F(Locator, FreshLooksOnlyInTheHomeAndRunsNothing) {
     place(Opt, Kind::Runnable);
     putStandInOnPath();
-    ScopedVariable flag(contract::freshFlag, "1");
+    ScopedVariable flag(flags::fresh, "1");
     EXPECT_EQ(find(), std::nullopt);
     EXPECT_FALSE(shellStarted());
 }
 
 TEST_F(Locator, AsksTheLoginShellLast) {
     putStandInOnPath();
-    ScopedVariable flag(contract::freshFlag, "0");
+    ScopedVariable flag(flags::fresh, "0");
     EXPECT_EQ(find(), standInOnPath());
     EXPECT_TRUE(shellStarted());
 }
 
 TEST_F(Locator, NothingAnywhereIsAbsent) {
-    ScopedVariable flag(contract::freshFlag, std::nullopt);
+    ScopedVariable flag(flags::fresh, std::nullopt);
     EXPECT_EQ(find(), std::nullopt);
     EXPECT_TRUE(shellStarted());
 }
 
 TEST_F(Locator, ProgramLocationsStillFindTheHomeInstall) {
     place(TovikBin, Kind::Runnable);
-    ScopedVariable flag(contract::freshFlag, "1");
+    ScopedVariable flag(flags::fresh, "1");
     EXPECT_EQ(findTovik(), candidate(TovikBin));
 }
 

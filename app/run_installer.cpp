@@ -1,0 +1,29 @@
+#include "app/run_installer.h"
+
+#include "app/standard_output_view.h"
+#include "platform/environment.h"
+#include "platform/installer_window.h"
+#include "platform/process.h"
+#include "setup/flags.h"
+
+#include <cstdio>
+#include <string>
+
+void runInstaller(Installer::StepSource stepSource) {
+    if (!platform::hasDisplay()) {
+        if (!platform::environmentFlag(flags::quit)) {
+            std::fprintf(stderr,
+                         "tovik-installer: no display to show the window on; to install "
+                         "without one, run it with %s=1\n",
+                         flags::quit);
+            platform::endProcess(2);
+        }
+        StandardOutputView view;
+        Installer(view, std::move(stepSource)).work();
+        // work() ends the process under the quit flag; this is only a safeguard.
+        platform::endProcess(0);
+    }
+    platform::runInWindow([stepSource = std::move(stepSource)](InstallerView& view) mutable {
+        Installer(view, std::move(stepSource)).work();
+    });
+}

@@ -1,0 +1,372 @@
+#include "platform/installer_window.h"
+
+#include "platform/environment.h"
+#include "platform/process.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QIconEngine>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextDocument>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr int kWidth = 460;
+constexpr int kHeight = 300;
+constexpr QMargins kInsets{24, 22, 24, 22};
+constexpr int kSpacing = 10;
+constexpr int kWrapWidth = 410;
+constexpr int kHeadingSize = 17;
+constexpr int kLineSize = 14;
+constexpr int kSmallSize = 12;
+// Before the window manager has framed the window its title bar's height is unknown; this
+// much is kept free for it so that the window still fits on the screen.
+constexpr int kAssumedFrame = 32;
+// However little room the screen leaves, this much of the lines stays in sight.
+constexpr int kLeastLinesHeight = 60;
+
+constexpr const char* kTitle = "Install tovik";
+#ifdef __APPLE__
+constexpr const char* kHeading = "Setting up tovik on this Mac";
+#else
+constexpr const char* kHeading = "Setting up tovik on this computer";
+#endif
+constexpr const char* kCloseTitle = "Close";
+constexpr const char* kCopyTitle = "Copy Command";
+constexpr const char* kBusyName = "Working";
+
+constexpr const char* kDesktopFileName = "dev.tovik.Installer";
+// data/dev.tovik.Installer.svg drawn at 128 pixels (platform/icons, compiled in).
+constexpr const char* kIcon = ":/icons/dev.tovik.Installer.png";
+
+QString qtText(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    return font;
+}
+
+// Reads the icon only when a window system asks for its pixels. Reading an image starts the
+// toolkit's image readers, which costs a start-up more than all the window's widgets; a
+// platform that shows no icons (the offscreen one) is spared that.
+class DeferredIconEngine final : public QIconEngine {
+  public:
+    explicit DeferredIconEngine(QString file) : file_(std::move(file)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        if (icon_.isNull())
+            icon_ = QIcon(file_);
+        return icon_.pixmap(size, mode, state);
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QIconEngine* clone() const override { return new DeferredIconEngine(file_); }
+
+  private:
+    QString file_;
+    QIcon icon_;
+};
+
+bool paletteIsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+} // namespace
+
+bool hasDisplay() {
+#ifdef __APPLE__
+    return true;
+#else
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (environmentValue(name).value_or("") != "")
+            return true;
+    return false;
+#endif
+}
+
+QColor resolvedColor(LineColor color, const QPalette& palette) {
+    switch (color) {
+    case LineColor::label:
+        break;
+    case LineColor::secondaryLabel: {
+        QColor dimmed = palette.color(QPalette::WindowText);
+        dimmed.setAlphaF(paletteIsDark(palette) ? 0.55f : 0.5f);
+        return dimmed;
+    }
+    case LineColor::systemRed:
+        return paletteIsDark(palette) ? QColor(0xFF, 0x45, 0x3A) : QColor(0xFF, 0x3B, 0x30);
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+StatusLine::StatusLine(const QString& text, int pixelSize, LineColor color) : color_(color) {
+    // First, so that no text is ever laid out in another font, which costs a font look-up.
+    setFont(fontOfSize(pixelSize));
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setMaximumWidth(kWrapWidth);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setPlainText(text);
+}
+
+void StatusLine::setText(const QString& text) {
+    setPlainText(text);
+    updateGeometry();
+}
+
+void StatusLine::applyColor(const QPalette& against) {
+    QPalette own = palette();
+    own.setColor(QPalette::Text, resolvedColor(color_, against));
+    own.setColor(QPalette::Base, Qt::transparent);
+    setPalette(own);
+}
+
+int StatusLine::heightForWidth(int width) const {
+    // The line is never wider than the wrap width, and shows the document at its own width:
+    // laid out here at that width, the document is laid out once, not again when shown.
+    // Setting a width lays the whole document out again, even the same width.
+    const int wraps = std::min(width, kWrapWidth);
+    if (document()->textWidth() != wraps)
+        document()->setTextWidth(wraps);
+    return int(std::ceil(document()->size().height()));
+}
+
+QSize StatusLine::sizeHint() const {
+    return {kWrapWidth, heightForWidth(kWrapWidth)};
+}
+
+QSize StatusLine::minimumSizeHint() const {
+    return {0, heightForWidth(kWrapWidth)};
+}
+
+InstallerWindow::InstallerWindow(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), scroll_(new QScrollArea),
+      linesArea_(new QWidget), linesLayout_(new QVBoxLayout(linesArea_)),
+      buttons_(new QHBoxLayout) {
+    setWindowTitle(kTitle);
+    layout_->setContentsMargins(kInsets);
+    layout_->setSpacing(kSpacing);
+
+    heading_->setTextFormat(Qt::PlainText);
+    heading_->setFont(fontOfSize(kHeadingSize, QFont::DemiBold));
+    layout_->addWidget(heading_);
+
+    linesLayout_->setContentsMargins(0, 0, 0, 0);
+    linesLayout_->setSpacing(kSpacing);
+    linesLayout_->addStretch(1);
+    linesArea_->setAutoFillBackground(false);
+    scroll_->setWidget(linesArea_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    // The lines in it take the focus themselves, one by one.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    // The newest line is the one to see while the lines scroll.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
+    layout_->addWidget(scroll_);
+
+    buttons_->setSpacing(kSpacing);
+    layout_->addLayout(buttons_);
+    layout_->addStretch(1);
+
+    fit();
+    centre();
+}
+
+InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor color, bool small) {
+    auto* line = new StatusLine(qtText(text), small ? kSmallSize : kLineSize, color);
+    line->applyColor(palette());
+    auto* row = new QHBoxLayout;
+    row->setSpacing(kSpacing);
+    row->addWidget(line, 1, Qt::AlignLeft);
+    linesLayout_->insertLayout(linesLayout_->count() - 1, row);
+    lines_.push_back({line, row, nullptr});
+    // Shown now, not on a later turn of the loop, so that fitting the window counts it.
+    line->show();
+    fit();
+    return lines_.size() - 1;
+}
+
+void InstallerWindow::setLineText(Line line, const std::string& text) {
+    lines_.at(line).text->setText(qtText(text));
+    fit();
+}
+
+void InstallerWindow::setBusy(Line line, bool busy) {
+    Row& row = lines_.at(line);
+    if (busy == (row.busy != nullptr))
+        return;
+    if (busy) {
+        row.busy = new QProgressBar;
+        row.busy->setRange(0, 0);
+        row.busy->setTextVisible(false);
+        row.busy->setAccessibleName(kBusyName);
+        row.busy->setFixedSize(48, 8);
+        row.layout->addWidget(row.busy, 0, Qt::AlignVCenter);
+        row.busy->show();
+    } else {
+        row.layout->removeWidget(row.busy);
+        delete row.busy;
+        row.busy = nullptr;
+    }
+    fit();
+}
+
+void InstallerWindow::endRun(const std::string& terminalCommand) {
+    if (close_ != nullptr)
+        return;
+    // The final line leaves the scroll area for a place above the buttons, always in sight.
+    if (!lines_.empty()) {
+        Row& last = lines_.back();
+        last.layout->removeWidget(last.text);
+        layout_->insertWidget(layout_->indexOf(scroll_) + 1, last.text, 0, Qt::AlignLeft);
+        last.text->show();
+    }
+    // The buttons are made only now, when they are offered.
+    if (!terminalCommand.empty()) {
+        copy_ = new QPushButton(kCopyTitle);
+        // Return and Enter press Close even while the focus is on Copy Command.
+        copy_->setAutoDefault(false);
+        connect(copy_, &QPushButton::clicked, this, [command = qtText(terminalCommand)] {
+            QGuiApplication::clipboard()->setText(command);
+        });
+        buttons_->addWidget(copy_);
+    }
+    close_ = new QPushButton(kCloseTitle);
+    close_->setDefault(true);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    buttons_->addWidget(close_);
+    buttons_->addStretch(1);
+    for (QWidget* shown : {static_cast<QWidget*>(copy_), static_cast<QWidget*>(close_)})
+        if (shown != nullptr)
+            shown->show();
+    if (focusWidget() == nullptr)
+        close_->setFocus();
+    fit();
+}
+
+void InstallerWindow::runOnMain(const std::function<void()>& job) {
+    runOnMainSync(job);
+}
+
+void InstallerWindow::endProcess(int status) {
+    platform::endProcess(status);
+}
+
+void InstallerWindow::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        for (const Row& row : lines_)
+            row.text->applyColor(palette());
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        fit();
+}
+
+void InstallerWindow::fit() {
+    const int linesWidth = kWidth - kInsets.left() - kInsets.right();
+    const int linesHeight = linesLayout_->totalHeightForWidth(linesWidth);
+    scroll_->setFixedHeight(std::max(0, linesHeight));
+    const auto needed = [this] {
+        return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(kWidth)
+                                            : layout_->totalSizeHint().height();
+    };
+    int height = std::max(kHeight, needed());
+    if (const int room = roomOnScreen(); height > room) {
+        scroll_->setFixedHeight(std::max(kLeastLinesHeight, linesHeight - (height - room)));
+        height = std::max(kHeight, needed());
+    }
+    if (size() == QSize(kWidth, height))
+        return;
+    setFixedSize(kWidth, height);
+    if (isVisible())
+        centre();
+}
+
+int InstallerWindow::roomOnScreen() const {
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown == nullptr)
+        return INT_MAX;
+    const int frame = std::max(kAssumedFrame, frameGeometry().height() - geometry().height());
+    return shown->availableGeometry().height() - frame;
+}
+
+void InstallerWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    // The window manager may have placed the window before its growth reached it.
+    const QScreen* shown = screen();
+    if (isVisible() && shown != nullptr && !shown->availableGeometry().contains(frameGeometry()))
+        centre();
+}
+
+void InstallerWindow::centre() {
+    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (shown == nullptr)
+        return;
+    const QRect area = shown->availableGeometry();
+    const QSize frame(frameGeometry().width(),
+                      std::max(frameGeometry().height(), height() + kAssumedFrame));
+    // Centred across, and a little above the middle, where the eye expects a dialog.
+    move(area.x() + (area.width() - frame.width()) / 2,
+         area.y() + std::max(0, (area.height() - frame.height()) / 3));
+}
+
+void runInWindow(const std::function<void(InstallerView&)>& work) {
+    // The toolkit keeps pointers to these for its whole life, so they must never move.
+    static int argc = 1;
+    static char name[] = "tovik-installer";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication::setApplicationName(name);
+    QGuiApplication::setDesktopFileName(kDesktopFileName);
+    // Neither is ever destroyed: the process ends with _exit, never by tearing the toolkit
+    // down under a worker that may still be using it.
+    new QApplication(argc, argv);
+    QApplication::setWindowIcon(QIcon(new DeferredIconEngine(kIcon)));
+    auto* window = new InstallerWindow;
+    QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
+    window->show();
+    window->raise();
+    window->activateWindow();
+    runInBackground([window, work] { work(*window); });
+    QApplication::exec();
+    platform::endProcess(0);
+}
+
+} // namespace platform

@@ -1,0 +1,109 @@
+// The installer's window on Qt Widgets: the heading, the status lines in a scroll area, and
+// below it the final line and the buttons, which stay in sight however long the lines get.
+// Also the program's run in it, and whether there is a display to open it on.
+#pragma once
+
+#include "app/installer_view.h"
+
+#include <QDialog>
+#include <QString>
+#include <QTextEdit>
+
+#include <functional>
+#include <vector>
+
+class QHBoxLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace platform {
+
+// Whether a window can be opened. On Linux: X11 or Wayland is named in the environment, or
+// QT_QPA_PLATFORM names a platform of the toolkit's (offscreen, say). A Mac always has one.
+bool hasDisplay();
+
+// Makes the application object and the window, shows it, runs work(window) on a worker
+// thread and the event loop on this one. Closing the window ends the process at once with
+// status 0, without waiting for the worker. Never returns.
+[[noreturn]] void runInWindow(const std::function<void(InstallerView&)>& work);
+
+// One status line: plain text (never markup) in one of the line colours, wrapping at word
+// boundaries and inside a word only when the word is longer than a line, as tall as its
+// text, selectable with the mouse and the keyboard and copied exactly as it stands.
+class StatusLine final : public QTextEdit {
+  public:
+    StatusLine(const QString& text, int pixelSize, LineColor color);
+
+    QString text() const { return toPlainText(); }
+    void setText(const QString& text);
+    LineColor color() const { return color_; }
+    // Resolves the line's colour against the palette it is given (the window's).
+    void applyColor(const QPalette& against);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+  private:
+    LineColor color_;
+};
+
+// The colour a line colour stands for under a palette: light or dark by its window colour.
+QColor resolvedColor(LineColor color, const QPalette& palette);
+
+class InstallerWindow final : public QDialog, public InstallerView {
+    Q_OBJECT
+
+  public:
+    explicit InstallerWindow(QWidget* parent = nullptr);
+
+    Line addLine(const std::string& text, LineColor color, bool small) override;
+    void setLineText(Line line, const std::string& text) override;
+    void setBusy(Line line, bool busy) override;
+    void endRun(const std::string& terminalCommand) override;
+    void runOnMain(const std::function<void()>& job) override;
+    [[noreturn]] void endProcess(int status) override;
+
+    // What the window is made of, for tests and for whoever looks at it.
+    QLabel* heading() const { return heading_; }
+    QScrollArea* scrollArea() const { return scroll_; }
+    // Made when the run ends: Close always, Copy Command after a failure.
+    QPushButton* closeButton() const { return close_; }
+    QPushButton* copyButton() const { return copy_; }
+    std::size_t lineCount() const { return lines_.size(); }
+    StatusLine* lineWidget(Line line) const { return lines_.at(line).text; }
+    QProgressBar* busyIndicator(Line line) const { return lines_.at(line).busy; }
+
+  protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    struct Row {
+        StatusLine* text;
+        QHBoxLayout* layout;
+        QProgressBar* busy;
+    };
+
+    // Keeps the width, grows taller for the lines up to the screen's available height (the
+    // lines scroll beyond it), and centres the window again when its height changed.
+    void fit();
+    void centre();
+    int roomOnScreen() const;
+
+    QVBoxLayout* layout_;
+    QLabel* heading_;
+    QScrollArea* scroll_;
+    QWidget* linesArea_;
+    QVBoxLayout* linesLayout_;
+    QHBoxLayout* buttons_;
+    QPushButton* copy_ = nullptr;
+    QPushButton* close_ = nullptr;
+    std::vector<Row> lines_;
+};
+
+} // namespace platform

@@ -1,0 +1,302 @@
+#!/usr/bin/python3
+"""The installer's window in a real X server (Xvfb, 1024x768, with the openbox window
+manager), read the way assistive technologies read it, through AT-SPI on a private D-Bus
+session, and driven with the real keyboard, mouse and clipboard.
+
+Usage: tests/x11_window.py APP_CHILD CASE
+APP_CHILD is tests/app_child (the installer's entry point with steps of its own); CASE is one
+of the functions named in CASES below. Exits 0 when the case holds. Each run has a runtime
+folder of its own, so that runs side by side do not share an accessibility bus.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+import pyatspi
+
+SCREEN = (1024, 768)
+TITLE = "Install tovik"
+HEADING = "Setting up tovik on this computer"
+DONE = "Done. You can close this window and put the installer in the Trash."
+NOT_FINISHED = "Not finished. In Terminal: "
+AGENT_UP = " && tovik agent up"
+LONG_NOTE = " ".join(f"word{i}" for i in range(600))
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def wait_for(condition, what, limit=20.0):
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.05)
+    raise Failed(f"timed out waiting for {what}")
+
+
+class Display:
+    """Xvfb on the first free display number, with openbox; both ended on exit."""
+
+    def __enter__(self):
+        self.processes = []
+        try:
+            self.start()
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def start(self):
+        read_end, write_end = os.pipe()
+        self.processes.append(subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
+             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL))
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            number = announced.readline().strip()
+        check(number, "Xvfb did not start")
+        os.environ["DISPLAY"] = ":" + number
+        self.log = tempfile.TemporaryFile(mode="w+")
+        manager = subprocess.Popen(["openbox", "--sm-disable"], stdout=self.log,
+                                   stderr=subprocess.STDOUT)
+        self.processes.append(manager)
+
+        def managed():
+            check(manager.poll() is None, f"openbox ended ({manager.returncode}): {self.output()}")
+            return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                 capture_output=True, text=True).stdout
+        try:
+            wait_for(managed, "the window manager", limit=60)
+        except Failed as failure:
+            raise Failed(f"{failure}: {self.output()}")
+
+    def output(self):
+        self.log.seek(0)
+        return self.log.read()[-2000:]
+
+    def __exit__(self, *_):
+        for process in reversed(self.processes):
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+
+
+class Installer:
+    """The child program in the real X window, until it has offered Close."""
+
+    def __init__(self, program, steps, note=None):
+        environment = dict(os.environ, QT_QPA_PLATFORM="xcb", APP_CHILD_STEPS=steps,
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        environment.pop("TOVIK_INSTALL_QUIT", None)
+        if note is not None:
+            environment["APP_CHILD_NOTE"] = note
+        self.process = subprocess.Popen([program], env=environment, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
+        line = self.process.stdout.readline().strip()
+        check(line == "button", f"no Close button (read {line!r})")
+        self.window = wait_for(self.find_window, "the window through AT-SPI")
+
+    def find_window(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is None or app.get_process_id() != self.process.pid:
+                continue
+            for window in app:
+                if window is not None and window.name == TITLE:
+                    return window
+        return None
+
+    def exit_status(self, limit=5.0):
+        try:
+            return self.process.wait(limit)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def descendants(node):
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        if child is not None:
+            yield child
+            yield from descendants(child)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def text_of(node):
+    """What a screen reader reads: the text, or for a label without a text interface its name."""
+    try:
+        return node.queryText().getText(0, -1)
+    except NotImplementedError:
+        return node.name
+
+
+def lines(window):
+    """Role and text of every status line and of the heading, in order."""
+    return [(node.getRoleName(), text_of(node)) for node in descendants(window)
+            if node.getRoleName() in ("label", "text") and showing(node)]
+
+
+def buttons(window):
+    return {node.name: node for node in descendants(window)
+            if node.getRoleName() == "push button" and showing(node)}
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def within(inner, outer):
+    return (inner[0] >= outer[0] and inner[1] >= outer[1] and
+            inner[0] + inner[2] <= outer[0] + outer[2] and inner[1] + inner[3] <= outer[1] + outer[3])
+
+
+def click(node):
+    x, y, width, height = extents(node)
+    subprocess.run(["xdotool", "mousemove", "--sync", str(x + width // 2), str(y + height // 2),
+                    "click", "1"], check=True)
+
+
+def expect_lines(window, expected):
+    seen = lines(window)
+    want = [("label", HEADING)] + [("text", text) for text in expected]
+    check(seen == want, f"lines seen through AT-SPI:\n{seen}\nexpected:\n{want}")
+
+
+def whole_run(program):
+    installer = Installer(program, "ok,ok,ok,ok")
+    try:
+        check(installer.window.getRoleName() == "dialog", installer.window.getRoleName())
+        expected = []
+        for number in range(1, 5):
+            expected += [f"\u2713  step {number}", "fine"]
+        expect_lines(installer.window, expected + [DONE])
+        check(list(buttons(installer.window)) == ["Close"], buttons(installer.window))
+        icon = subprocess.run(["xprop", "-name", TITLE, "_NET_WM_ICON"], capture_output=True,
+                              text=True).stdout
+        check("Icon (" in icon, f"no window icon: {icon[:200]!r}")
+    finally:
+        installer.end()
+
+
+def failed_run(program):
+    installer = Installer(program, "ok,fail,ok")
+    try:
+        check(installer.window.getRoleName() == "dialog", installer.window.getRoleName())
+        seen = lines(installer.window)
+        check(seen[-1][1].startswith(NOT_FINISHED) and seen[-1][1].endswith(AGENT_UP), seen[-1])
+        expect_lines(installer.window, ["\u2713  step 1", "fine", "\u2717  step 2", "broke",
+                                        seen[-1][1]])
+        check(sorted(buttons(installer.window)) == ["Close", "Copy Command"],
+              buttons(installer.window))
+    finally:
+        installer.end()
+
+
+def long_failure_stays_on_screen(program):
+    installer = Installer(program, "ok,fail", note=LONG_NOTE)
+    try:
+        screen = (0, 0) + SCREEN
+        frame = subprocess.run(["xdotool", "search", "--name", TITLE, "getwindowgeometry"],
+                               capture_output=True, text=True, check=True).stdout
+        # The window manager has the last word on where the window stands; give it a moment.
+        try:
+            wait_for(lambda: within(extents(installer.window), screen), "", limit=5)
+        except Failed:
+            pass
+        window = extents(installer.window)
+        check(within(window, screen), f"window {window} is not within the screen {screen}")
+        final = [node for node in descendants(installer.window)
+                 if node.getRoleName() == "text" and text_of(node).startswith(NOT_FINISHED)]
+        check(len(final) == 1, "no final line")
+        close = buttons(installer.window)["Close"]
+        for node in (final[0], close):
+            check(within(extents(node), window), f"{node.name or text_of(node)[:20]!r} "
+                  f"at {extents(node)} is not within the window {window}\n{frame}")
+        note = [node for node in descendants(installer.window) if node.getRoleName() == "text"
+                and text_of(node) == LONG_NOTE]
+        check(len(note) == 1, "the long note is not one line with its whole text")
+        click(close)
+        status = installer.exit_status()
+        check(status == 0, f"Close ended the program with {status}")
+    finally:
+        installer.end()
+
+
+def keypad_enter_closes(program):
+    installer = Installer(program, "ok,fail")
+    try:
+        window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", TITLE],
+                                capture_output=True, text=True, check=True).stdout.split()[0]
+        subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
+        subprocess.run(["xdotool", "key", "KP_Enter"], check=True)
+        status = installer.exit_status()
+        check(status == 0, f"keypad Enter ended the program with {status}")
+    finally:
+        installer.end()
+
+
+def copy_command(program):
+    installer = Installer(program, "fail")
+    try:
+        final = lines(installer.window)[-1][1]
+        check(final.startswith(NOT_FINISHED), final)
+        click(buttons(installer.window)["Copy Command"])
+        copied = wait_for(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                                 capture_output=True, text=True).stdout,
+                          "the clipboard")
+        check(copied == final[len(NOT_FINISHED):], f"copied {copied!r}")
+        check(copied.endswith(AGENT_UP), copied)
+        check(installer.process.poll() is None, "copying ended the program")
+    finally:
+        installer.end()
+
+
+CASES = {case.__name__: case for case in (whole_run, failed_run, long_failure_stays_on_screen,
+                                         keypad_enter_closes, copy_command)}
+
+
+def main():
+    program, case = sys.argv[1], sys.argv[2]
+    if "X11_WINDOW_SESSION" not in os.environ:
+        runtime = tempfile.mkdtemp(prefix="x11-window-")
+        try:
+            environment = dict(os.environ, X11_WINDOW_SESSION="1", XDG_RUNTIME_DIR=runtime)
+            return subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv,
+                                  env=environment).returncode
+        finally:
+            shutil.rmtree(runtime, ignore_errors=True)
+    with Display():
+        try:
+            CASES[case](program)
+        except Failed as failure:
+            print(f"{case}: {failure}", file=sys.stderr)
+            return 1
+    print(f"{case}: passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
