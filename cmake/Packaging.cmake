@@ -55,8 +55,6 @@ install(FILES "${_tovik_data}/${TOVIK_APP_ID}.svg"
 install(FILES "${_tovik_data}/${TOVIK_APP_ID}.metainfo.xml"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES "${_tovik_data}/debian/copyright" DESTINATION ${_tovik_doc})
-install(FILES "${_tovik_data}/debian/lintian-overrides"
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${TOVIK_PACKAGE})
 
 # Debian wants the man page and the changelog compressed with gzip -9n: best compression and
 # no name or time stamp inside, so that the same sources give the same package.
@@ -87,9 +85,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Besides the libraries that dpkg-shlibdeps finds: zsh runs every command, curl fetches the
-# install script, perl's shasum checks its digest, and Qt's SVG plugins (loaded at run time, so unseen by dpkg-shlibdeps)
-# draw the window's icon.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "zsh, curl, perl, libqt6svg6")
+# install script and perl's shasum checks its digest.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "zsh, curl, perl")
 # Open the pair file with the companion app (gtk-launch) or the default app (xdg-open).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libgtk-3-bin")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -152,7 +152,6 @@ class PackageContents(unittest.TestCase):
             f"/usr/share/man/man1/{PACKAGE}.1.gz": data,
             f"/usr/share/doc/{PACKAGE}/copyright": data,
             f"/usr/share/doc/{PACKAGE}/changelog.gz": data,
-            f"/usr/share/lintian/overrides/{PACKAGE}": data,
         })
         self.assertEqual({entry for entry in folders.values()}, {("drwxr-xr-x", "root/root")})
 
@@ -163,8 +162,8 @@ class PackageContents(unittest.TestCase):
             {"Package": PACKAGE, "Version": VERSION, "Section": "utils", "Priority": "optional"})
         self.assertRegex(field("Maintainer"), r"^[^<>]+ <[^<>@\s]+@[^<>@\s]+>$")
         depends = [item.split(" ")[0] for item in field("Depends").split(", ")]
-        # Named by hand: zsh, curl, perl (shasum), Qt's SVG plugins; the rest found by dpkg-shlibdeps.
-        for needed in ("zsh", "curl", "perl", "libqt6svg6", "libc6", "libstdc++6", "libqt6core6",
+        # Named by hand: zsh, curl, perl (shasum); the rest found by dpkg-shlibdeps.
+        for needed in ("zsh", "curl", "perl", "libc6", "libstdc++6", "libqt6core6",
                        "libqt6widgets6"):
             self.assertIn(needed, depends)
         self.assertEqual(field("Recommends"), "xdg-utils, libgtk-3-bin")
