@@ -2,7 +2,7 @@
 // again whenever its text changes.
 #pragma once
 
-#include "app/installer_view.h"
+#include "platform/installer_view.h"
 
 class StandardOutputView final : public InstallerView {
   public:

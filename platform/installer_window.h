@@ -3,7 +3,7 @@
 // Also the program's run in it, and whether there is a display to open it on.
 #pragma once
 
-#include "app/installer_view.h"
+#include "platform/installer_view.h"
 
 #include <QDialog>
 #include <QString>
