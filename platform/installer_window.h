@@ -4,10 +4,9 @@
 #pragma once
 
 #include "platform/installer_view.h"
+#include "platform/status_line.h"
 
 #include <QDialog>
-#include <QString>
-#include <QTextEdit>
 
 #include <functional>
 #include <vector>
@@ -30,31 +29,6 @@ bool hasDisplay();
 // status 0, without waiting for the worker. Never returns.
 [[noreturn]] void runInWindow(const std::function<void(InstallerView&)>& work);
 
-// One status line: plain text (never markup) in one of the line colours, wrapping at word
-// boundaries and inside a word only when the word is longer than a line, as tall as its
-// text, selectable with the mouse and the keyboard and copied exactly as it stands.
-class StatusLine final : public QTextEdit {
-  public:
-    StatusLine(const QString& text, int pixelSize, LineColor color);
-
-    QString text() const { return toPlainText(); }
-    void setText(const QString& text);
-    LineColor color() const { return color_; }
-    // Resolves the line's colour against the palette it is given (the window's).
-    void applyColor(const QPalette& against);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-  private:
-    LineColor color_;
-};
-
-// The colour a line colour stands for under a palette: light or dark by its window colour.
-QColor resolvedColor(LineColor color, const QPalette& palette);
-
 class InstallerWindow final : public QDialog, public InstallerView {
     Q_OBJECT
 
@@ -75,7 +49,7 @@ class InstallerWindow final : public QDialog, public InstallerView {
     QPushButton* closeButton() const { return close_; }
     QPushButton* copyButton() const { return copy_; }
     std::size_t lineCount() const { return lines_.size(); }
-    StatusLine* lineWidget(Line line) const { return lines_.at(line).text; }
+    StatusLine* statusLine(Line line) const { return lines_.at(line).text; }
     QProgressBar* busyIndicator(Line line) const { return lines_.at(line).busy; }
 
   protected:
@@ -92,6 +66,8 @@ class InstallerWindow final : public QDialog, public InstallerView {
     // Keeps the width, grows taller for the lines up to the screen's available height (the
     // lines scroll beyond it), and centres the window again when its height changed.
     void fit();
+    // Puts a line of the other kind in the row's place: same row, colour, size and focus.
+    void remake(Row& row, const QString& text);
     void centre();
     int roomOnScreen() const;
 
