@@ -103,9 +103,8 @@ bool hasDisplay() {
 InstallerWindow::InstallerWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), scroll_(new QScrollArea),
-      linesArea_(new QWidget), linesLayout_(new QVBoxLayout(linesArea_)),
-      buttons_(new QHBoxLayout) {
+      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), linesArea_(new QWidget),
+      linesLayout_(new QVBoxLayout(linesArea_)), buttons_(new QHBoxLayout) {
     setWindowTitle(kTitle);
     layout_->setContentsMargins(kInsets);
     layout_->setSpacing(kSpacing);
@@ -118,17 +117,7 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     linesLayout_->setSpacing(kSpacing);
     linesLayout_->addStretch(1);
     linesArea_->setAutoFillBackground(false);
-    scroll_->setWidget(linesArea_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    // The lines in it take the focus themselves, one by one.
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    // The newest line is the one to see while the lines scroll.
-    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
-    layout_->addWidget(scroll_);
+    layout_->addWidget(linesArea_);
 
     buttons_->setSpacing(kSpacing);
     layout_->addLayout(buttons_);
@@ -206,7 +195,7 @@ void InstallerWindow::endRun(const std::string& terminalCommand) {
         Row& last = lines_.back();
         QWidget* final = last.text->widget();
         last.layout->removeWidget(final);
-        layout_->insertWidget(layout_->indexOf(scroll_) + 1, final, 0, Qt::AlignLeft);
+        layout_->insertWidget(layout_->indexOf(linesHolder()) + 1, final, 0, Qt::AlignLeft);
         final->show();
     }
     // The buttons are made only now, when they are offered.
@@ -252,13 +241,14 @@ void InstallerWindow::changeEvent(QEvent* event) {
 void InstallerWindow::fit() {
     const int linesWidth = kWidth - kInsets.left() - kInsets.right();
     const int linesHeight = linesLayout_->totalHeightForWidth(linesWidth);
-    scroll_->setFixedHeight(std::max(0, linesHeight));
+    linesHolder()->setFixedHeight(std::max(0, linesHeight));
     const auto needed = [this] {
         return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(kWidth)
                                             : layout_->totalSizeHint().height();
     };
     int height = std::max(kHeight, needed());
     if (const int room = roomOnScreen(); height > room) {
+        makeScrollArea();
         scroll_->setFixedHeight(std::max(kLeastLinesHeight, linesHeight - (height - room)));
         height = std::max(kHeight, needed());
     }
@@ -267,6 +257,32 @@ void InstallerWindow::fit() {
     setFixedSize(kWidth, height);
     if (isVisible())
         centre();
+}
+
+void InstallerWindow::makeScrollArea() {
+    if (scroll_ != nullptr)
+        return;
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    // The lines in it take the focus themselves, one by one.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    // The newest line is the one to see while the lines scroll.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
+    // The scroll area takes the lines' place and their height; they get the height of all.
+    delete layout_->replaceWidget(linesArea_, scroll_, Qt::FindDirectChildrenOnly);
+    linesArea_->setMinimumHeight(0);
+    linesArea_->setMaximumHeight(QWIDGETSIZE_MAX);
+    scroll_->setWidget(linesArea_);
+    scroll_->setWidgetResizable(true);
+    scroll_->show();
+    linesArea_->show();
+}
+
+QWidget* InstallerWindow::linesHolder() const {
+    return scroll_ != nullptr ? static_cast<QWidget*>(scroll_) : linesArea_;
 }
 
 int InstallerWindow::roomOnScreen() const {

@@ -1,5 +1,6 @@
-// The installer's window on Qt Widgets: the heading, the status lines in a scroll area, and
-// below it the final line and the buttons, which stay in sight however long the lines get.
+// The installer's window on Qt Widgets: the heading, the status lines (in a scroll area once
+// they are taller than the screen has room for), and below them the final line and the
+// buttons, which stay in sight however long the lines get.
 // Also the program's run in it, and whether there is a display to open it on.
 #pragma once
 
@@ -44,6 +45,7 @@ class InstallerWindow final : public QDialog, public InstallerView {
 
     // What the window is made of, for tests and for whoever looks at it.
     QLabel* heading() const { return heading_; }
+    // Made only when the lines need more room than the screen has.
     QScrollArea* scrollArea() const { return scroll_; }
     // Made when the run ends: Close always, Copy Command after a failure.
     QPushButton* closeButton() const { return close_; }
@@ -70,11 +72,15 @@ class InstallerWindow final : public QDialog, public InstallerView {
     void remake(Row& row, const QString& text);
     void centre();
     int roomOnScreen() const;
+    // Puts the lines in a scroll area, the first time they need one.
+    void makeScrollArea();
+    // The scroll area once there is one, else the lines' own widget.
+    QWidget* linesHolder() const;
 
     QVBoxLayout* layout_;
     QLabel* heading_;
-    QScrollArea* scroll_;
     QWidget* linesArea_;
+    QScrollArea* scroll_ = nullptr;
     QVBoxLayout* linesLayout_;
     QHBoxLayout* buttons_;
     QPushButton* copy_ = nullptr;

@@ -341,7 +341,8 @@ TEST_F(InstallerWindowTest, ManyLinesGrowTheWindowRatherThanClipThem) {
     EXPECT_EQ(window.width(), 460);
     EXPECT_GT(window.height(), 300);
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
-    EXPECT_FALSE(window.scrollArea()->verticalScrollBar()->isVisible()) << "lines fit; no scroll";
+    const QScrollArea* scroll = window.scrollArea();
+    EXPECT_TRUE(scroll == nullptr || !scroll->verticalScrollBar()->isVisible()) << "lines fit";
     EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height()) << "clipped";
 }
 
@@ -357,6 +358,7 @@ TEST_F(InstallerWindowTest, LinesTallerThanTheScreenScrollWhileTheFinalLineAndBu
     EXPECT_EQ(window.width(), 460);
     EXPECT_LE(window.frameGeometry().height(), screen.height());
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << "off the screen";
+    ASSERT_NE(window.scrollArea(), nullptr) << "the lines do not scroll";
     const QScrollBar* bar = window.scrollArea()->verticalScrollBar();
 
     EXPECT_TRUE(bar->isVisible()) << "the lines do not scroll";
