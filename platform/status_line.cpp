@@ -52,6 +52,7 @@ class LabelLine final : public QLabel, public StatusLine {
     QString text() const override { return QLabel::text(); }
     void setText(const QString& text) override {
         QLabel::setText(text);
+        laidOutWidth_ = -1;
         updateGeometry();
     }
     void applyColor(const QPalette& against) override {
@@ -63,15 +64,26 @@ class LabelLine final : public QLabel, public StatusLine {
     QWidget* widget() override { return this; }
 
     // Laid out at the wrap width, not at the narrow width a label would pick for itself; an
-    // empty line keeps the height of one.
+    // empty line keeps the height of one. A label lays its text out twice for each question,
+    // and layouts ask often: the answer is kept until the text, the font or the width change.
     int heightForWidth(int width) const override {
-        return std::max(QLabel::heightForWidth(std::min(width, kWrapWidth)),
-                        fontMetrics().height());
+        const int wraps = std::min(width, kWrapWidth);
+        if (wraps != laidOutWidth_) {
+            laidOutHeight_ = std::max(QLabel::heightForWidth(wraps), fontMetrics().height());
+            laidOutWidth_ = wraps;
+        }
+        return laidOutHeight_;
     }
     QSize sizeHint() const override { return {kWrapWidth, heightForWidth(kWrapWidth)}; }
     QSize minimumSizeHint() const override { return {0, heightForWidth(kWrapWidth)}; }
 
   protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            laidOutWidth_ = -1;
+        QLabel::changeEvent(event);
+    }
+
     // This toolkit's label offers a menu only over a link; a line offers Copy anywhere, as a
     // text view does. Copying is the label's own, reached through its copy key.
     void contextMenuEvent(QContextMenuEvent* event) override {
@@ -89,6 +101,10 @@ class LabelLine final : public QLabel, public StatusLine {
         all->setObjectName(QStringLiteral("select-all"));
         menu->popup(event->globalPos());
     }
+
+  private:
+    mutable int laidOutWidth_ = -1;
+    mutable int laidOutHeight_ = 0;
 };
 
 class TextViewLine final : public QTextEdit, public StatusLine {
