@@ -15,12 +15,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 
 namespace platform {
 
@@ -30,7 +28,6 @@ constexpr int kWidth = 460;
 constexpr int kHeight = 300;
 constexpr QMargins kInsets{24, 22, 24, 22};
 constexpr int kSpacing = 10;
-constexpr int kWrapWidth = 410;
 constexpr int kHeadingSize = 17;
 constexpr int kLineSize = 14;
 constexpr int kSmallSize = 12;
@@ -90,10 +87,6 @@ class DeferredIconEngine final : public QIconEngine {
     QIcon icon_;
 };
 
-bool paletteIsDark(const QPalette& palette) {
-    return palette.color(QPalette::Window).lightness() < 128;
-}
-
 } // namespace
 
 bool hasDisplay() {
@@ -107,78 +100,11 @@ bool hasDisplay() {
 #endif
 }
 
-QColor resolvedColor(LineColor color, const QPalette& palette) {
-    switch (color) {
-    case LineColor::label:
-        break;
-    case LineColor::secondaryLabel: {
-        QColor dimmed = palette.color(QPalette::WindowText);
-        dimmed.setAlphaF(paletteIsDark(palette) ? 0.55f : 0.5f);
-        return dimmed;
-    }
-    case LineColor::systemRed:
-        return paletteIsDark(palette) ? QColor(0xFF, 0x45, 0x3A) : QColor(0xFF, 0x3B, 0x30);
-    }
-    return palette.color(QPalette::WindowText);
-}
-
-StatusLine::StatusLine(const QString& text, int pixelSize, LineColor color) : color_(color) {
-    // First, so that no text is ever laid out in another font, which costs a font look-up.
-    setFont(fontOfSize(pixelSize));
-    setReadOnly(true);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setFocusPolicy(Qt::StrongFocus);
-    setTabChangesFocus(true);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document()->setDocumentMargin(0);
-    viewport()->setAutoFillBackground(false);
-    setMaximumWidth(kWrapWidth);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    setPlainText(text);
-}
-
-void StatusLine::setText(const QString& text) {
-    setPlainText(text);
-    updateGeometry();
-}
-
-void StatusLine::applyColor(const QPalette& against) {
-    QPalette own = palette();
-    own.setColor(QPalette::Text, resolvedColor(color_, against));
-    own.setColor(QPalette::Base, Qt::transparent);
-    setPalette(own);
-}
-
-int StatusLine::heightForWidth(int width) const {
-    // The line is never wider than the wrap width, and shows the document at its own width:
-    // laid out here at that width, the document is laid out once, not again when shown.
-    // Setting a width lays the whole document out again, even the same width.
-    const int wraps = std::min(width, kWrapWidth);
-    if (document()->textWidth() != wraps)
-        document()->setTextWidth(wraps);
-    return int(std::ceil(document()->size().height()));
-}
-
-QSize StatusLine::sizeHint() const {
-    return {kWrapWidth, heightForWidth(kWrapWidth)};
-}
-
-QSize StatusLine::minimumSizeHint() const {
-    return {0, heightForWidth(kWrapWidth)};
-}
-
 InstallerWindow::InstallerWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
-      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), scroll_(new QScrollArea),
-      linesArea_(new QWidget), linesLayout_(new QVBoxLayout(linesArea_)),
-      buttons_(new QHBoxLayout) {
+      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), linesArea_(new QWidget),
+      linesLayout_(new QVBoxLayout(linesArea_)), buttons_(new QHBoxLayout) {
     setWindowTitle(kTitle);
     layout_->setContentsMargins(kInsets);
     layout_->setSpacing(kSpacing);
@@ -191,17 +117,7 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     linesLayout_->setSpacing(kSpacing);
     linesLayout_->addStretch(1);
     linesArea_->setAutoFillBackground(false);
-    scroll_->setWidget(linesArea_);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    // The lines in it take the focus themselves, one by one.
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    // The newest line is the one to see while the lines scroll.
-    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
-    layout_->addWidget(scroll_);
+    layout_->addWidget(linesArea_);
 
     buttons_->setSpacing(kSpacing);
     layout_->addLayout(buttons_);
@@ -212,22 +128,43 @@ InstallerWindow::InstallerWindow(QWidget* parent)
 }
 
 InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor color, bool small) {
-    auto* line = new StatusLine(qtText(text), small ? kSmallSize : kLineSize, color);
+    StatusLine* line = StatusLine::make(qtText(text), small ? kSmallSize : kLineSize, color);
     line->applyColor(palette());
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
-    row->addWidget(line, 1, Qt::AlignLeft);
+    row->addWidget(line->widget(), 1, Qt::AlignLeft);
     linesLayout_->insertLayout(linesLayout_->count() - 1, row);
     lines_.push_back({line, row, nullptr});
     // Shown now, not on a later turn of the loop, so that fitting the window counts it.
-    line->show();
+    line->widget()->show();
     fit();
     return lines_.size() - 1;
 }
 
 void InstallerWindow::setLineText(Line line, const std::string& text) {
-    lines_.at(line).text->setText(qtText(text));
+    Row& row = lines_.at(line);
+    const QString shown = qtText(text);
+    if (StatusLine::kindFor(shown, row.text->widget()->font()) == row.text->kind())
+        row.text->setText(shown);
+    else
+        remake(row, shown);
     fit();
+}
+
+void InstallerWindow::remake(Row& row, const QString& text) {
+    QWidget* old = row.text->widget();
+    StatusLine* fresh = StatusLine::make(text, old->font().pixelSize(), row.text->color());
+    fresh->applyColor(palette());
+    QWidget* line = fresh->widget();
+    // In its row, or above the buttons once it is the final line.
+    QLayout* holder = row.layout->indexOf(old) >= 0 ? static_cast<QLayout*>(row.layout) : layout_;
+    delete holder->replaceWidget(old, line, Qt::FindDirectChildrenOnly);
+    QWidget::setTabOrder(old, line);
+    line->show();
+    if (old->hasFocus())
+        line->setFocus();
+    delete old;
+    row.text = fresh;
 }
 
 void InstallerWindow::setBusy(Line line, bool busy) {
@@ -256,9 +193,10 @@ void InstallerWindow::endRun(const std::string& terminalCommand) {
     // The final line leaves the scroll area for a place above the buttons, always in sight.
     if (!lines_.empty()) {
         Row& last = lines_.back();
-        last.layout->removeWidget(last.text);
-        layout_->insertWidget(layout_->indexOf(scroll_) + 1, last.text, 0, Qt::AlignLeft);
-        last.text->show();
+        QWidget* final = last.text->widget();
+        last.layout->removeWidget(final);
+        layout_->insertWidget(layout_->indexOf(linesHolder()) + 1, final, 0, Qt::AlignLeft);
+        final->show();
     }
     // The buttons are made only now, when they are offered.
     if (!terminalCommand.empty()) {
@@ -303,13 +241,14 @@ void InstallerWindow::changeEvent(QEvent* event) {
 void InstallerWindow::fit() {
     const int linesWidth = kWidth - kInsets.left() - kInsets.right();
     const int linesHeight = linesLayout_->totalHeightForWidth(linesWidth);
-    scroll_->setFixedHeight(std::max(0, linesHeight));
+    linesHolder()->setFixedHeight(std::max(0, linesHeight));
     const auto needed = [this] {
         return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(kWidth)
                                             : layout_->totalSizeHint().height();
     };
     int height = std::max(kHeight, needed());
     if (const int room = roomOnScreen(); height > room) {
+        makeScrollArea();
         scroll_->setFixedHeight(std::max(kLeastLinesHeight, linesHeight - (height - room)));
         height = std::max(kHeight, needed());
     }
@@ -318,6 +257,32 @@ void InstallerWindow::fit() {
     setFixedSize(kWidth, height);
     if (isVisible())
         centre();
+}
+
+void InstallerWindow::makeScrollArea() {
+    if (scroll_ != nullptr)
+        return;
+    scroll_ = new QScrollArea;
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    // The lines in it take the focus themselves, one by one.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    // The newest line is the one to see while the lines scroll.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
+    // The scroll area takes the lines' place and their height; they get the height of all.
+    delete layout_->replaceWidget(linesArea_, scroll_, Qt::FindDirectChildrenOnly);
+    linesArea_->setMinimumHeight(0);
+    linesArea_->setMaximumHeight(QWIDGETSIZE_MAX);
+    scroll_->setWidget(linesArea_);
+    scroll_->setWidgetResizable(true);
+    scroll_->show();
+    linesArea_->show();
+}
+
+QWidget* InstallerWindow::linesHolder() const {
+    return scroll_ != nullptr ? static_cast<QWidget*>(scroll_) : linesArea_;
 }
 
 int InstallerWindow::roomOnScreen() const {

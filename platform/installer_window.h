@@ -1,13 +1,13 @@
-// The installer's window on Qt Widgets: the heading, the status lines in a scroll area, and
-// below it the final line and the buttons, which stay in sight however long the lines get.
+// The installer's window on Qt Widgets: the heading, the status lines (in a scroll area once
+// they are taller than the screen has room for), and below them the final line and the
+// buttons, which stay in sight however long the lines get.
 // Also the program's run in it, and whether there is a display to open it on.
 #pragma once
 
 #include "platform/installer_view.h"
+#include "platform/status_line.h"
 
 #include <QDialog>
-#include <QString>
-#include <QTextEdit>
 
 #include <functional>
 #include <vector>
@@ -30,31 +30,6 @@ bool hasDisplay();
 // status 0, without waiting for the worker. Never returns.
 [[noreturn]] void runInWindow(const std::function<void(InstallerView&)>& work);
 
-// One status line: plain text (never markup) in one of the line colours, wrapping at word
-// boundaries and inside a word only when the word is longer than a line, as tall as its
-// text, selectable with the mouse and the keyboard and copied exactly as it stands.
-class StatusLine final : public QTextEdit {
-  public:
-    StatusLine(const QString& text, int pixelSize, LineColor color);
-
-    QString text() const { return toPlainText(); }
-    void setText(const QString& text);
-    LineColor color() const { return color_; }
-    // Resolves the line's colour against the palette it is given (the window's).
-    void applyColor(const QPalette& against);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-  private:
-    LineColor color_;
-};
-
-// The colour a line colour stands for under a palette: light or dark by its window colour.
-QColor resolvedColor(LineColor color, const QPalette& palette);
-
 class InstallerWindow final : public QDialog, public InstallerView {
     Q_OBJECT
 
@@ -70,12 +45,13 @@ class InstallerWindow final : public QDialog, public InstallerView {
 
     // What the window is made of, for tests and for whoever looks at it.
     QLabel* heading() const { return heading_; }
+    // Made only when the lines need more room than the screen has.
     QScrollArea* scrollArea() const { return scroll_; }
     // Made when the run ends: Close always, Copy Command after a failure.
     QPushButton* closeButton() const { return close_; }
     QPushButton* copyButton() const { return copy_; }
     std::size_t lineCount() const { return lines_.size(); }
-    StatusLine* lineWidget(Line line) const { return lines_.at(line).text; }
+    StatusLine* statusLine(Line line) const { return lines_.at(line).text; }
     QProgressBar* busyIndicator(Line line) const { return lines_.at(line).busy; }
 
   protected:
@@ -92,13 +68,19 @@ class InstallerWindow final : public QDialog, public InstallerView {
     // Keeps the width, grows taller for the lines up to the screen's available height (the
     // lines scroll beyond it), and centres the window again when its height changed.
     void fit();
+    // Puts a line of the other kind in the row's place: same row, colour, size and focus.
+    void remake(Row& row, const QString& text);
     void centre();
     int roomOnScreen() const;
+    // Puts the lines in a scroll area, the first time they need one.
+    void makeScrollArea();
+    // The scroll area once there is one, else the lines' own widget.
+    QWidget* linesHolder() const;
 
     QVBoxLayout* layout_;
     QLabel* heading_;
-    QScrollArea* scroll_;
     QWidget* linesArea_;
+    QScrollArea* scroll_ = nullptr;
     QVBoxLayout* linesLayout_;
     QHBoxLayout* buttons_;
     QPushButton* copy_ = nullptr;

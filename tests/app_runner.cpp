@@ -6,6 +6,7 @@
 #include "setup/install_settings.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -161,7 +163,7 @@ TEST_F(InstallerWindowTest, FourSuccessesGiveNineLinesThenTheCloseButton) {
     // Top to bottom, 10 points apart, each at the leading edge: lines, final line, Close.
     std::vector<const QWidget*> column;
     for (std::size_t i = 0; i < window.lineCount(); ++i)
-        column.push_back(window.lineWidget(i));
+        column.push_back(window.statusLine(i)->widget());
     column.push_back(window.closeButton());
     for (std::size_t i = 0; i < column.size(); ++i) {
         SCOPED_TRACE(i);
@@ -230,7 +232,7 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndABusyIndicatorUntilItEnds
     EXPECT_EQ(seen[0].text, "\u2713  slow");
     // An empty note still adds its line, and the line keeps its height.
     expectLine(seen[1], "", secondaryColor(), 12);
-    EXPECT_GT(run.window->lineWidget(1)->height(), 0);
+    EXPECT_GT(run.window->statusLine(1)->widget()->height(), 0);
     EXPECT_EQ(seen[2].text, kDone);
 }
 
@@ -252,25 +254,80 @@ TEST_F(InstallerWindowTest, LongNotesWrapWithin410PointsBreakingInsideAWordOnlyW
     WindowRun run({okStep("Get", words), failStep("Start", digest)});
     ASSERT_TRUE(run.toTheEnd());
 
+    // Words that fit a line: a label, which never breaks inside a word. A word too long for a
+    // line (the digest, and the one in the command for Terminal): a text view that can.
+    const std::vector<SeenLine> seen = run.lines();
+    EXPECT_EQ(seen[0].kind, StatusLine::Kind::label);
+    EXPECT_EQ(seen[1].kind, StatusLine::Kind::label);
+    EXPECT_EQ(seen[3].kind, StatusLine::Kind::textView);
+    EXPECT_EQ(seen[4].kind, StatusLine::Kind::textView);
     for (std::size_t index : {1, 3, 4}) {
-        const StatusLine* note = run.window->lineWidget(index);
-        SCOPED_TRACE(note->text().toStdString());
+        const QWidget* note = run.window->statusLine(index)->widget();
+        SCOPED_TRACE(seen[index].text);
         EXPECT_LE(note->width(), 410);
-        EXPECT_LE(note->document()->idealWidth(), note->width()) << "text runs past the edge";
         EXPECT_GE(note->height(), 2 * QFontMetrics(note->font()).height()) << "did not wrap";
-        EXPECT_EQ(note->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        if (const auto* label = qobject_cast<const QLabel*>(note)) {
+            EXPECT_TRUE(label->wordWrap());
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        } else {
+            const auto* view = qobject_cast<const QTextEdit*>(note);
+            ASSERT_NE(view, nullptr);
+            EXPECT_LE(view->document()->idealWidth(), note->width()) << "text runs past the edge";
+            EXPECT_EQ(view->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
+        }
     }
-    // Words stay whole where they can: every line of the note ends at a word's end.
-    const QTextLayout* layout = run.window->lineWidget(1)->document()->begin().layout();
-    ASSERT_GT(layout->lineCount(), 1);
-    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
-        const QTextLine line = layout->lineAt(i);
-        EXPECT_EQ(words[std::size_t(line.textStart() + line.textLength() - 1)], ' ')
-            << "line " << i << " breaks inside a word";
-    }
+    // The word before the digest stays whole on a line of its own: the digest is broken
+    // inside only because it must.
+    const auto* view = qobject_cast<const QTextEdit*>(run.window->statusLine(3)->widget());
+    const QTextLayout* layout = view->document()->begin().layout();
+    ASSERT_GT(layout->lineCount(), 2);
+    EXPECT_EQ(layout->lineAt(0).textLength(), int(std::string("sha256 ").size()));
     EXPECT_EQ(run.window->width(), 460);
-    const StatusLine* progress = run.window->lineWidget(0);
+    const QWidget* progress = run.window->statusLine(0)->widget();
     EXPECT_LT(progress->height(), 2 * QFontMetrics(progress->font()).height());
+}
+
+TEST_F(InstallerWindowTest, ALineTakesTheOtherKindInPlaceWhenItsTextNeedsIt) {
+    InstallerWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::string longWord = "/tmp/" + std::string(100, 'p');
+    const InstallerView::Line first = window.addLine("first", LineColor::label, false);
+    const InstallerView::Line changing = window.addLine("short", LineColor::systemRed, true);
+    const InstallerView::Line last = window.addLine("last", LineColor::label, false);
+    window.setBusy(changing, true);
+    window.statusLine(changing)->widget()->setFocus();
+    QCoreApplication::processEvents();
+    const QRect before = inWindow(window.statusLine(changing)->widget());
+
+    for (const auto& [text, kind] :
+         {std::pair{longWord, StatusLine::Kind::textView},
+          std::pair{std::string("short again"), StatusLine::Kind::label}}) {
+        SCOPED_TRACE(text);
+        window.setLineText(changing, text);
+        QCoreApplication::processEvents();
+        const StatusLine* line = window.statusLine(changing);
+        QWidget* shown = const_cast<QWidget*>(line->widget());
+        EXPECT_EQ(line->kind(), kind);
+        EXPECT_EQ(line->text().toStdString(), text);
+        EXPECT_EQ(line->color(), LineColor::systemRed);
+        EXPECT_EQ(line->shownColor(), redColor());
+        EXPECT_EQ(shown->font().pixelSize(), 12);
+        EXPECT_TRUE(shown->isVisible());
+        // In its row: where it was across, between the lines before and after it.
+        EXPECT_EQ(inWindow(shown).x(), before.x());
+        EXPECT_GT(inWindow(shown).top(), inWindow(window.statusLine(first)->widget()).bottom());
+        EXPECT_LT(inWindow(shown).bottom(), inWindow(window.statusLine(last)->widget()).top());
+        EXPECT_LT(inWindow(shown).right(), inWindow(window.busyIndicator(changing)).left());
+        EXPECT_TRUE(shown->hasFocus()) << "the focus was lost";
+        // Tab goes through the lines in their order still.
+        window.statusLine(first)->widget()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), shown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), window.statusLine(last)->widget());
+        shown->setFocus();
+    }
 }
 
 TEST_F(InstallerWindowTest, ManyLinesGrowTheWindowRatherThanClipThem) {
@@ -284,7 +341,8 @@ TEST_F(InstallerWindowTest, ManyLinesGrowTheWindowRatherThanClipThem) {
     EXPECT_EQ(window.width(), 460);
     EXPECT_GT(window.height(), 300);
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
-    EXPECT_FALSE(window.scrollArea()->verticalScrollBar()->isVisible()) << "lines fit; no scroll";
+    const QScrollArea* scroll = window.scrollArea();
+    EXPECT_TRUE(scroll == nullptr || !scroll->verticalScrollBar()->isVisible()) << "lines fit";
     EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height()) << "clipped";
 }
 
@@ -300,13 +358,15 @@ TEST_F(InstallerWindowTest, LinesTallerThanTheScreenScrollWhileTheFinalLineAndBu
     EXPECT_EQ(window.width(), 460);
     EXPECT_LE(window.frameGeometry().height(), screen.height());
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << "off the screen";
+    ASSERT_NE(window.scrollArea(), nullptr) << "the lines do not scroll";
     const QScrollBar* bar = window.scrollArea()->verticalScrollBar();
 
     EXPECT_TRUE(bar->isVisible()) << "the lines do not scroll";
     EXPECT_EQ(bar->value(), bar->maximum()) << "the newest line is not in sight";
-    const StatusLine* final = window.lineWidget(4);
+    const StatusLine* final = window.statusLine(4);
     EXPECT_EQ(final->text().toStdString(), kNotFinished);
-    const std::vector<const QWidget*> staying = {final, window.copyButton(), window.closeButton()};
+    const std::vector<const QWidget*> staying = {final->widget(), window.copyButton(),
+                                                 window.closeButton()};
     for (const QWidget* widget : staying) {
         EXPECT_TRUE(widget->isVisible());
         EXPECT_TRUE(window.rect().contains(inWindow(widget))) << "cut off";
@@ -314,41 +374,85 @@ TEST_F(InstallerWindowTest, LinesTallerThanTheScreenScrollWhileTheFinalLineAndBu
     }
 }
 
-TEST_F(InstallerWindowTest, LinesArePlainTextThatCanBeSelectedAndCopiedExactly) {
-    const std::string note = "<b>curl:</b> &amp; (22)\nsecond line";
+// Where the mouse meets a line: a text view takes it on its viewport.
+QWidget* surface(StatusLine* line) {
+    if (auto* view = qobject_cast<QTextEdit*>(line->widget()))
+        return view->viewport();
+    return line->widget();
+}
+
+QString selectedText(StatusLine* line) {
+    if (auto* view = qobject_cast<QTextEdit*>(line->widget()))
+        return view->textCursor().selectedText();
+    return qobject_cast<QLabel*>(line->widget())->selectedText();
+}
+
+// Opens the line's own context menu where the mouse is and chooses Copy in it.
+void copyWithContextMenu(QWidget* target, const QPoint& at) {
+    QContextMenuEvent open(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &open);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu";
+    QAction* copy = menu->findChild<QAction*>("edit-copy");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    menu->close();
+}
+
+struct CopyCase {
+    const char* name;
+    std::string note;
+    StatusLine::Kind kind;
+};
+
+void PrintTo(const CopyCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class LinesCopy : public InstallerWindowTest, public testing::WithParamInterface<CopyCase> {};
+
+TEST_P(LinesCopy, AsPlainTextSelectedWithTheMouseOrTheKeyboardAndCopiedExactly) {
+    const std::string& note = GetParam().note;
     WindowRun run({failStep("Get", note)});
     ASSERT_TRUE(run.toTheEnd());
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
-    StatusLine* shown = run.window->lineWidget(1);
-    StatusLine* final = run.window->lineWidget(2);
+    StatusLine* shown = run.window->statusLine(1);
+    ASSERT_EQ(shown->kind(), GetParam().kind);
     EXPECT_EQ(shown->text().toStdString(), note) << "read as markup";
 
-    // Keyboard: focus on the line, select all, copy.
+    // Keyboard: focus on the final line, select all, copy.
+    QWidget* final = run.window->statusLine(2)->widget();
     final->setFocus();
     QTest::keyClick(final, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(final, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kNotFinished);
 
     // Mouse: dragging across the first word selects just that; the context menu copies it.
-    const QFontMetrics metrics(shown->font());
+    const QFontMetrics metrics(shown->widget()->font());
     const QPoint start(0, metrics.height() / 2);
     const QPoint end = start + QPoint(metrics.horizontalAdvance("<b>"), 0);
-    QTest::mousePress(shown->viewport(), Qt::LeftButton, {}, start);
-    QTest::mouseMove(shown->viewport(), end);
-    QTest::mouseRelease(shown->viewport(), Qt::LeftButton, {}, end);
-    EXPECT_EQ(shown->textCursor().selectedText(), "<b>");
-    std::unique_ptr<QMenu> menu(shown->createStandardContextMenu());
-    QAction* copy = menu->findChild<QAction*>("edit-copy");
-    ASSERT_NE(copy, nullptr);
-    EXPECT_TRUE(copy->isEnabled());
-    copy->trigger();
+    QTest::mousePress(surface(shown), Qt::LeftButton, {}, start);
+    QTest::mouseMove(surface(shown), end);
+    QTest::mouseRelease(surface(shown), Qt::LeftButton, {}, end);
+    EXPECT_EQ(selectedText(shown), "<b>");
+    copyWithContextMenu(surface(shown), end);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "<b>");
 
     // All of a two-line note copies with its line break.
-    shown->selectAll();
-    shown->copy();
+    shown->widget()->setFocus();
+    QTest::keyClick(shown->widget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(shown->widget(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), note);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LinesCopy,
+    testing::Values(CopyCase{"Label", "<b>curl:</b> &amp; (22)\nsecond line",
+                             StatusLine::Kind::label},
+                    CopyCase{"TextView", "<b>curl:</b> /" + std::string(90, 'x') + "\nsecond line",
+                             StatusLine::Kind::textView}),
+    [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
     WindowRun run({okStep("a", "grey"), failStep("b", "red")});
@@ -409,7 +513,7 @@ TEST_P(KeysPressClose, AfterAFailure) {
     ASSERT_TRUE(run.toTheEnd());
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
     QWidget* focus[] = {run.window->closeButton(), run.window->copyButton(),
-                        run.window->lineWidget(2)};
+                        run.window->statusLine(2)->widget()};
     focus[GetParam().focus]->setFocus();
     ASSERT_TRUE(focus[GetParam().focus]->hasFocus());
 
@@ -436,13 +540,14 @@ TEST_F(InstallerWindowTest, TabGoesFromTheLinesToCopyCommandAndClose) {
     WindowRun run({failStep("a", "broke")});
     ASSERT_TRUE(run.toTheEnd());
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
-    run.window->lineWidget(0)->setFocus();
+    run.window->statusLine(0)->widget()->setFocus();
     std::vector<QWidget*> reached;
     for (int i = 0; i < 4; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget());
     }
-    const std::vector<QWidget*> expected = {run.window->lineWidget(1), run.window->lineWidget(2),
+    const std::vector<QWidget*> expected = {run.window->statusLine(1)->widget(),
+                                            run.window->statusLine(2)->widget(),
                                             run.window->copyButton(), run.window->closeButton()};
     EXPECT_EQ(reached, expected);
 }

@@ -51,6 +51,7 @@ struct SeenLine {
     std::string text;
     QColor color;
     int pixelSize = 0;
+    platform::StatusLine::Kind kind = platform::StatusLine::Kind::label;
 };
 
 class WindowRun {
@@ -88,9 +89,9 @@ class WindowRun {
     std::vector<SeenLine> lines() const {
         std::vector<SeenLine> seen;
         for (std::size_t i = 0; i < window->lineCount(); ++i) {
-            const platform::StatusLine* line = window->lineWidget(i);
-            seen.push_back({line->text().toStdString(), line->palette().color(QPalette::Text),
-                            line->font().pixelSize()});
+            const platform::StatusLine* line = window->statusLine(i);
+            seen.push_back({line->text().toStdString(), line->shownColor(),
+                            line->widget()->font().pixelSize(), line->kind()});
         }
         return seen;
     }

@@ -14,9 +14,13 @@
 
 namespace {
 
+using Kind = platform::StatusLine::Kind;
+
 struct Line {
     std::string text;
     QColor color;
+    // A label, or a text view where a word is too long for a line.
+    Kind kind = Kind::label;
 };
 
 class WindowRun : public testing::Test {
@@ -37,7 +41,7 @@ class WindowRun : public testing::Test {
         EXPECT_TRUE(run.toTheEnd());
         std::vector<Line> lines;
         for (const app_test::SeenLine& seen : run.lines())
-            lines.push_back({seen.text, seen.color});
+            lines.push_back({seen.text, seen.color, seen.kind});
         return lines;
     }
 
@@ -55,6 +59,7 @@ void expectLines(const std::vector<Line>& seen, const std::vector<Line>& expecte
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].text, expected[i].text) << "line " << i;
         EXPECT_EQ(seen[i].color, expected[i].color) << seen[i].text;
+        EXPECT_EQ(seen[i].kind, expected[i].kind) << seen[i].text;
     }
 }
 
@@ -86,7 +91,9 @@ TEST_F(WindowRun, AFailedStepStopsWithItsReasonAndTheCommandForTerminal) {
             {"already here: " + sandbox.home + "/.local/bin/tovik", grey},
             {"\u2717  Start tovik, now and at login", label},
             {"tovik: the agent did not start (failing on request: TOVIK_STANDIN_FAIL_UP)", red},
-            {"Not finished. In Terminal: " + installLine + " && tovik agent up", label},
+            // The command holds the script's digest, a word longer than a line.
+            {"Not finished. In Terminal: " + installLine + " && tovik agent up", label,
+             Kind::textView},
         });
 }
 

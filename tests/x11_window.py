@@ -24,6 +24,10 @@ DONE = "Done. You can close this window and put the installer in the Trash."
 NOT_FINISHED = "Not finished. In Terminal: "
 AGENT_UP = " && tovik agent up"
 LONG_NOTE = " ".join(f"word{i}" for i in range(600))
+# Wider than a line at any font: the line breaks inside it, so it is a text view, not a label.
+DIGEST_NOTE = "SHA-256 is " + "0123456789abcdef" * 4
+# A status line is a label, or a read-only text view when a word of it is too long for a line.
+LABEL, TEXT = "label", "text"
 
 
 class Failed(Exception):
@@ -155,7 +159,7 @@ def text_of(node):
 def lines(window):
     """Role and text of every status line and of the heading, in order."""
     return [(node.getRoleName(), text_of(node)) for node in descendants(window)
-            if node.getRoleName() in ("label", "text") and showing(node)]
+            if node.getRoleName() in (LABEL, TEXT) and showing(node)]
 
 
 def buttons(window):
@@ -180,8 +184,9 @@ def click(node):
 
 
 def expect_lines(window, expected):
+    """expected: the role and text of each status line, below the heading."""
     seen = lines(window)
-    want = [("label", HEADING)] + [("text", text) for text in expected]
+    want = [(LABEL, HEADING)] + expected
     check(seen == want, f"lines seen through AT-SPI:\n{seen}\nexpected:\n{want}")
 
 
@@ -191,8 +196,8 @@ def whole_run(program):
         check(installer.window.getRoleName() == "dialog", installer.window.getRoleName())
         expected = []
         for number in range(1, 5):
-            expected += [f"\u2713  step {number}", "fine"]
-        expect_lines(installer.window, expected + [DONE])
+            expected += [(LABEL, f"\u2713  step {number}"), (LABEL, "fine")]
+        expect_lines(installer.window, expected + [(LABEL, DONE)])
         check(list(buttons(installer.window)) == ["Close"], buttons(installer.window))
         icon = subprocess.run(["xprop", "-name", TITLE, "_NET_WM_ICON"], capture_output=True,
                               text=True).stdout
@@ -202,13 +207,15 @@ def whole_run(program):
 
 
 def failed_run(program):
-    installer = Installer(program, "ok,fail,ok")
+    installer = Installer(program, "ok,fail,ok", note=DIGEST_NOTE)
     try:
         check(installer.window.getRoleName() == "dialog", installer.window.getRoleName())
         seen = lines(installer.window)
         check(seen[-1][1].startswith(NOT_FINISHED) and seen[-1][1].endswith(AGENT_UP), seen[-1])
-        expect_lines(installer.window, ["\u2713  step 1", "fine", "\u2717  step 2", "broke",
-                                        seen[-1][1]])
+        # The command for Terminal holds the script's digest, too long for a line as well.
+        expect_lines(installer.window, [(LABEL, "\u2713  step 1"), (LABEL, "fine"),
+                                        (LABEL, "\u2717  step 2"), (TEXT, DIGEST_NOTE),
+                                        (TEXT, seen[-1][1])])
         check(sorted(buttons(installer.window)) == ["Close", "Copy Command"],
               buttons(installer.window))
     finally:
@@ -229,13 +236,13 @@ def long_failure_stays_on_screen(program):
         window = extents(installer.window)
         check(within(window, screen), f"window {window} is not within the screen {screen}")
         final = [node for node in descendants(installer.window)
-                 if node.getRoleName() == "text" and text_of(node).startswith(NOT_FINISHED)]
+                 if node.getRoleName() == TEXT and text_of(node).startswith(NOT_FINISHED)]
         check(len(final) == 1, "no final line")
         close = buttons(installer.window)["Close"]
         for node in (final[0], close):
             check(within(extents(node), window), f"{node.name or text_of(node)[:20]!r} "
                   f"at {extents(node)} is not within the window {window}\n{frame}")
-        note = [node for node in descendants(installer.window) if node.getRoleName() == "text"
+        note = [node for node in descendants(installer.window) if node.getRoleName() == LABEL
                 and text_of(node) == LONG_NOTE]
         check(len(note) == 1, "the long note is not one line with its whole text")
         click(close)

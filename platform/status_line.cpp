@@ -1,0 +1,201 @@
+#include "platform/status_line.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+QFont fontOfSize(int pixelSize) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+bool paletteIsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+// Never wider than the wrap width and as tall as the text at it; no taller, whatever room the
+// layout has.
+QSizePolicy heightForWidthPolicy() {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    return policy;
+}
+
+class LabelLine final : public QLabel, public StatusLine {
+  public:
+    LabelLine(const QString& text, const QFont& font, LineColor color) : StatusLine(color) {
+        // First, so that no text is ever laid out in another font, which costs a font look-up.
+        setFont(font);
+        setTextFormat(Qt::PlainText);
+        setWordWrap(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFocusPolicy(Qt::StrongFocus);
+        setMaximumWidth(kWrapWidth);
+        setSizePolicy(heightForWidthPolicy());
+        QLabel::setText(text);
+    }
+
+    Kind kind() const override { return Kind::label; }
+    QString text() const override { return QLabel::text(); }
+    void setText(const QString& text) override {
+        QLabel::setText(text);
+        laidOutWidth_ = -1;
+        updateGeometry();
+    }
+    void applyColor(const QPalette& against) override {
+        QPalette own = palette();
+        own.setColor(QPalette::WindowText, resolvedColor(color(), against));
+        setPalette(own);
+    }
+    QColor shownColor() const override { return palette().color(QPalette::WindowText); }
+    QWidget* widget() override { return this; }
+
+    // Laid out at the wrap width, not at the narrow width a label would pick for itself; an
+    // empty line keeps the height of one. A label lays its text out twice for each question,
+    // and layouts ask often: the answer is kept until the text, the font or the width change.
+    int heightForWidth(int width) const override {
+        const int wraps = std::min(width, kWrapWidth);
+        if (wraps != laidOutWidth_) {
+            laidOutHeight_ = std::max(QLabel::heightForWidth(wraps), fontMetrics().height());
+            laidOutWidth_ = wraps;
+        }
+        return laidOutHeight_;
+    }
+    QSize sizeHint() const override { return {kWrapWidth, heightForWidth(kWrapWidth)}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(kWrapWidth)}; }
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            laidOutWidth_ = -1;
+        QLabel::changeEvent(event);
+    }
+
+    // This toolkit's label offers a menu only over a link; a line offers Copy anywhere, as a
+    // text view does. Copying is the label's own, reached through its copy key.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        auto* menu = new QMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const QString copyKey = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+        QAction* copy = menu->addAction(tr("&Copy") + '\t' + copyKey, this, [this] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+            QCoreApplication::sendEvent(this, &press);
+        });
+        copy->setObjectName(QStringLiteral("edit-copy"));
+        copy->setEnabled(hasSelectedText());
+        QAction* all = menu->addAction(tr("Select All"), this,
+                                       [this] { setSelection(0, int(QLabel::text().size())); });
+        all->setObjectName(QStringLiteral("select-all"));
+        menu->popup(event->globalPos());
+    }
+
+  private:
+    mutable int laidOutWidth_ = -1;
+    mutable int laidOutHeight_ = 0;
+};
+
+class TextViewLine final : public QTextEdit, public StatusLine {
+  public:
+    TextViewLine(const QString& text, const QFont& font, LineColor color) : StatusLine(color) {
+        setFont(font);
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFocusPolicy(Qt::StrongFocus);
+        setTabChangesFocus(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document()->setDocumentMargin(0);
+        viewport()->setAutoFillBackground(false);
+        setMaximumWidth(kWrapWidth);
+        setSizePolicy(heightForWidthPolicy());
+        setPlainText(text);
+    }
+
+    Kind kind() const override { return Kind::textView; }
+    QString text() const override { return toPlainText(); }
+    void setText(const QString& text) override {
+        setPlainText(text);
+        updateGeometry();
+    }
+    void applyColor(const QPalette& against) override {
+        QPalette own = palette();
+        own.setColor(QPalette::Text, resolvedColor(color(), against));
+        own.setColor(QPalette::Base, Qt::transparent);
+        setPalette(own);
+    }
+    QColor shownColor() const override { return palette().color(QPalette::Text); }
+    QWidget* widget() override { return this; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        // The line shows the document at its own width: laid out here at that width, the
+        // document is laid out once, not again when shown. Setting a width lays the whole
+        // document out again, even the same width.
+        const int wraps = std::min(width, kWrapWidth);
+        if (document()->textWidth() != wraps)
+            document()->setTextWidth(wraps);
+        return int(std::ceil(document()->size().height()));
+    }
+    QSize sizeHint() const override { return {kWrapWidth, heightForWidth(kWrapWidth)}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(kWrapWidth)}; }
+};
+
+} // namespace
+
+StatusLine::Kind StatusLine::kindFor(const QString& text, const QFont& font) {
+    // Laid out as a label lays it out: at the wrap width, breaking only between words, where
+    // a word too long for a line runs past its end.
+    QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    Kind kind = Kind::label;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kWrapWidth);
+        if (line.naturalTextWidth() > kWrapWidth)
+            kind = Kind::textView;
+    }
+    layout.endLayout();
+    return kind;
+}
+
+StatusLine* StatusLine::make(const QString& text, int pixelSize, LineColor color) {
+    const QFont font = fontOfSize(pixelSize);
+    if (kindFor(text, font) == Kind::label)
+        return new LabelLine(text, font, color);
+    return new TextViewLine(text, font, color);
+}
+
+QColor resolvedColor(LineColor color, const QPalette& palette) {
+    switch (color) {
+    case LineColor::label:
+        break;
+    case LineColor::secondaryLabel: {
+        QColor dimmed = palette.color(QPalette::WindowText);
+        dimmed.setAlphaF(paletteIsDark(palette) ? 0.55f : 0.5f);
+        return dimmed;
+    }
+    case LineColor::systemRed:
+        return paletteIsDark(palette) ? QColor(0xFF, 0x45, 0x3A) : QColor(0xFF, 0x3B, 0x30);
+    }
+    return palette.color(QPalette::WindowText);
+}
+
+} // namespace platform

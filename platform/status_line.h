@@ -1,0 +1,59 @@
+// One status line of the installer window, in either of two stock widgets behind one face:
+// a label while every word of its text fits on a line, else a read-only text view that can
+// also break inside a word. A label costs a start much less than a text view, and nearly every
+// line is one.
+#pragma once
+
+#include "platform/installer_view.h"
+
+#include <QColor>
+#include <QString>
+
+class QFont;
+class QPalette;
+class QWidget;
+
+namespace platform {
+
+// The widest a line is laid out; a word wider than this is broken inside.
+constexpr int kWrapWidth = 410;
+
+// Plain text (never markup) in one of the line colours, wrapping at word boundaries and
+// inside a word only when the word is longer than a line, as tall as its text, selectable
+// with the mouse and the keyboard, reached with Tab, and copied exactly as it stands.
+class StatusLine {
+  public:
+    enum class Kind { label, textView };
+
+    // The kind of line that shows the text in the font: a label unless a word is too long.
+    static Kind kindFor(const QString& text, const QFont& font);
+    // A new line of that kind; its widget belongs to whoever it is given to.
+    static StatusLine* make(const QString& text, int pixelSize, LineColor color);
+
+    virtual ~StatusLine() = default;
+    StatusLine(const StatusLine&) = delete;
+    StatusLine& operator=(const StatusLine&) = delete;
+
+    virtual Kind kind() const = 0;
+    virtual QString text() const = 0;
+    // Only for a text of this line's kind (kindFor); else the line is made anew.
+    virtual void setText(const QString& text) = 0;
+    LineColor color() const { return color_; }
+    // Resolves the line's colour against the palette it is given (the window's).
+    virtual void applyColor(const QPalette& against) = 0;
+    // The colour the text is drawn in now.
+    virtual QColor shownColor() const = 0;
+    virtual QWidget* widget() = 0;
+    const QWidget* widget() const { return const_cast<StatusLine*>(this)->widget(); }
+
+  protected:
+    explicit StatusLine(LineColor color) : color_(color) {}
+
+  private:
+    LineColor color_;
+};
+
+// The colour a line colour stands for under a palette: light or dark by its window colour.
+QColor resolvedColor(LineColor color, const QPalette& palette);
+
+} // namespace platform
