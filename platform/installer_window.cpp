@@ -1,6 +1,7 @@
 #include "platform/installer_window.h"
 
 #include "platform/environment.h"
+#include "platform/icon_pixels.h"
 #include "platform/process.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QIconEngine>
+#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
@@ -48,8 +50,6 @@ constexpr const char* kCopyTitle = "Copy Command";
 constexpr const char* kBusyName = "Working";
 
 constexpr const char* kDesktopFileName = "dev.tovik.Installer";
-// data/dev.tovik.Installer.svg drawn at 128 pixels (platform/icons, compiled in).
-constexpr const char* kIcon = ":/icons/dev.tovik.Installer.png";
 
 QString qtText(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -62,16 +62,16 @@ QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal) {
     return font;
 }
 
-// Reads the icon only when a window system asks for its pixels. Reading an image starts the
-// toolkit's image readers, which costs a start-up more than all the window's widgets; a
-// platform that shows no icons (the offscreen one) is spared that.
+// Makes the icon only when a window system asks for its pixels; a platform that shows no
+// icons (the offscreen one) is spared even that.
 class DeferredIconEngine final : public QIconEngine {
   public:
-    explicit DeferredIconEngine(QString file) : file_(std::move(file)) {}
-
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        if (icon_.isNull())
-            icon_ = QIcon(file_);
+        if (icon_.isNull()) {
+            const QImage pixels(reinterpret_cast<const uchar*>(iconPixels), iconSize, iconSize,
+                                QImage::Format_ARGB32_Premultiplied);
+            icon_ = QIcon(QPixmap::fromImage(pixels));
+        }
         return icon_.pixmap(size, mode, state);
     }
 
@@ -80,10 +80,9 @@ class DeferredIconEngine final : public QIconEngine {
         painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
     }
 
-    QIconEngine* clone() const override { return new DeferredIconEngine(file_); }
+    QIconEngine* clone() const override { return new DeferredIconEngine; }
 
   private:
-    QString file_;
     QIcon icon_;
 };
 
@@ -323,7 +322,7 @@ void runInWindow(const std::function<void(InstallerView&)>& work) {
     // Neither is ever destroyed: the process ends with _exit, never by tearing the toolkit
     // down under a worker that may still be using it.
     new QApplication(argc, argv);
-    QApplication::setWindowIcon(QIcon(new DeferredIconEngine(kIcon)));
+    QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
     auto* window = new InstallerWindow;
     QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
     window->show();

@@ -3,6 +3,7 @@
 // can do with them: read, select and copy them, scroll them, press Close and copy the
 // command for Terminal.
 #include "app_window_run.h"
+#include "platform/icon_pixels.h"
 #include "setup/install_settings.h"
 
 #include <QClipboard>
@@ -477,7 +478,9 @@ TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
 
 TEST_F(InstallerWindowTest, TheCompiledInIconIsTheSvgDrawnAt128Pixels) {
     const QImage drawn =
-        QImage(":/icons/dev.tovik.Installer.png").convertToFormat(QImage::Format_ARGB32);
+        QImage(reinterpret_cast<const uchar*>(platform::iconPixels), platform::iconSize,
+               platform::iconSize, QImage::Format_ARGB32_Premultiplied)
+            .convertToFormat(QImage::Format_ARGB32);
     QImageReader svg(TOVIK_SOURCE_DIR "/data/dev.tovik.Installer.svg");
     svg.setScaledSize(QSize(128, 128));
     const QImage fresh = svg.read().convertToFormat(QImage::Format_ARGB32);
