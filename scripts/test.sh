@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the installer and runs every test twice: in the normal build and in a build with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then the tests of the hand-offs between the
-# worker and the main thread once more under ThreadSanitizer.
+# Builds the installer and runs every test twice: in the normal build (which also builds the
+# Debian package and checks it) and in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer; then the tests of the hand-offs between the worker and the main
+# thread once more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh

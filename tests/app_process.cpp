@@ -37,6 +37,11 @@ struct QuitCase {
     int status;
 };
 
+// How a child ended, for failure messages: its wait status, or "none" while it still runs.
+std::string statusText(std::optional<int> status) {
+    return "status " + (status ? std::to_string(*status) : std::string("none"));
+}
+
 template <class Case> std::string caseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
@@ -51,9 +56,7 @@ TEST_P(QuitFlagOn, EndsRightAfterTheFinalLineWithTheRunsStatus) {
     ChildProcess child(APP_CHILD_PATH, childEnvironment(GetParam().steps, "1"));
     ASSERT_TRUE(child.started());
     const auto status = child.waitForExit(kStartLimit);
-    EXPECT_TRUE(exitedWith(status, GetParam().status))
-        << "status " << (status ? std::to_string(*status) : "none") << "\n"
-        << child.err();
+    EXPECT_TRUE(exitedWith(status, GetParam().status)) << statusText(status) << "\n" << child.err();
     EXPECT_EQ(child.out().find("button"), std::string::npos);
     expectCleanErrors(child.err());
 }
@@ -167,9 +170,7 @@ TEST_P(NoDisplayQuitFlagOn, WritesEachLineAsItComesAndEndsWithTheRunsStatus) {
     ChildProcess child(APP_CHILD_PATH, noDisplay(GetParam().steps, "1"));
     ASSERT_TRUE(child.started());
     const auto status = child.waitForExit(kStartLimit);
-    EXPECT_TRUE(exitedWith(status, GetParam().status))
-        << "status " << (status ? std::to_string(*status) : "none") << "\n"
-        << child.err();
+    EXPECT_TRUE(exitedWith(status, GetParam().status)) << statusText(status) << "\n" << child.err();
     EXPECT_EQ(child.out(), GetParam().out);
     EXPECT_EQ(child.err(), "");
 }
@@ -194,7 +195,7 @@ TEST(NoDisplayQuitFlagOff, SaysADisplayIsNeededAndHowToRunWithoutOneWithStatusTw
     ChildProcess child(APP_CHILD_PATH, noDisplay("ok", std::nullopt));
     ASSERT_TRUE(child.started());
     const auto status = child.waitForExit(kStartLimit);
-    EXPECT_TRUE(exitedWith(status, 2)) << (status ? std::to_string(*status) : "none");
+    EXPECT_TRUE(exitedWith(status, 2)) << statusText(status);
     EXPECT_EQ(child.out(), "") << "a step ran";
     const std::string& err = child.err();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

@@ -110,9 +110,19 @@ class Installer:
             environment["APP_CHILD_NOTE"] = note
         self.process = subprocess.Popen([program], env=environment, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True)
-        line = self.process.stdout.readline().strip()
-        check(line == "button", f"no Close button (read {line!r})")
-        self.window = wait_for(self.find_window, "the window through AT-SPI")
+        try:
+            line = self.process.stdout.readline().strip()
+            check(line == "button", f"no Close button (read {line!r})")
+            self.window = wait_for(self.find_window, "the window through AT-SPI")
+        except BaseException:
+            self.end()
+            raise
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.end()
 
     def find_window(self):
         desktop = pyatspi.Registry.getDesktop(0)
@@ -191,8 +201,7 @@ def expect_lines(window, expected):
 
 
 def whole_run(program):
-    installer = Installer(program, "ok,ok,ok,ok")
-    try:
+    with Installer(program, "ok,ok,ok,ok") as installer:
         check(installer.window.getRoleName() == "dialog", installer.window.getRoleName())
         expected = []
         for number in range(1, 5):
@@ -202,13 +211,10 @@ def whole_run(program):
         icon = subprocess.run(["xprop", "-name", TITLE, "_NET_WM_ICON"], capture_output=True,
                               text=True).stdout
         check("Icon (" in icon, f"no window icon: {icon[:200]!r}")
-    finally:
-        installer.end()
 
 
 def failed_run(program):
-    installer = Installer(program, "ok,fail,ok", note=DIGEST_NOTE)
-    try:
+    with Installer(program, "ok,fail,ok", note=DIGEST_NOTE) as installer:
         check(installer.window.getRoleName() == "dialog", installer.window.getRoleName())
         seen = lines(installer.window)
         check(seen[-1][1].startswith(NOT_FINISHED) and seen[-1][1].endswith(AGENT_UP), seen[-1])
@@ -218,13 +224,10 @@ def failed_run(program):
                                         (TEXT, seen[-1][1])])
         check(sorted(buttons(installer.window)) == ["Close", "Copy Command"],
               buttons(installer.window))
-    finally:
-        installer.end()
 
 
 def long_failure_stays_on_screen(program):
-    installer = Installer(program, "ok,fail", note=LONG_NOTE)
-    try:
+    with Installer(program, "ok,fail", note=LONG_NOTE) as installer:
         screen = (0, 0) + SCREEN
         frame = subprocess.run(["xdotool", "search", "--name", TITLE, "getwindowgeometry"],
                                capture_output=True, text=True, check=True).stdout
@@ -248,26 +251,20 @@ def long_failure_stays_on_screen(program):
         click(close)
         status = installer.exit_status()
         check(status == 0, f"Close ended the program with {status}")
-    finally:
-        installer.end()
 
 
 def keypad_enter_closes(program):
-    installer = Installer(program, "ok,fail")
-    try:
+    with Installer(program, "ok,fail") as installer:
         window = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", TITLE],
                                 capture_output=True, text=True, check=True).stdout.split()[0]
         subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
         subprocess.run(["xdotool", "key", "KP_Enter"], check=True)
         status = installer.exit_status()
         check(status == 0, f"keypad Enter ended the program with {status}")
-    finally:
-        installer.end()
 
 
 def copy_command(program):
-    installer = Installer(program, "fail")
-    try:
+    with Installer(program, "fail") as installer:
         final = lines(installer.window)[-1][1]
         check(final.startswith(NOT_FINISHED), final)
         click(buttons(installer.window)["Copy Command"])
@@ -277,8 +274,6 @@ def copy_command(program):
         check(copied == final[len(NOT_FINISHED):], f"copied {copied!r}")
         check(copied.endswith(AGENT_UP), copied)
         check(installer.process.poll() is None, "copying ended the program")
-    finally:
-        installer.end()
 
 
 CASES = {case.__name__: case for case in (whole_run, failed_run, long_failure_stays_on_screen,
