@@ -1,5 +1,6 @@
 #include "app/installer.h"
 
+#include "app/exit_status.h"
 #include "platform/environment.h"
 #include "setup/contract.h"
 #include "setup/flags.h"
@@ -11,10 +12,6 @@ namespace {
 constexpr const char* kRunningMark = "\u2026  ";
 constexpr const char* kDoneMark = "\u2713  ";
 constexpr const char* kFailedMark = "\u2717  ";
-
-constexpr const char* kAllDone =
-    "Done. You can close this window and put the installer in the Trash.";
-constexpr const char* kNotFinished = "Not finished. In Terminal: ";
 
 std::string terminalCommand() {
     return installLine + " && " + std::string(contract::agentUp);
@@ -52,10 +49,12 @@ void Installer::work() {
             break;
         }
     }
-    line(allDone ? kAllDone : kNotFinished + terminalCommand(), LineColor::label, true);
-
-    if (platform::environmentFlag(flags::quit))
-        view_.endProcess(allDone ? 0 : 1);
-
-    view_.runOnMain([&] { view_.endRun(allDone ? std::string() : terminalCommand()); });
+    const bool quit = platform::environmentFlag(flags::quit);
+    RunEnd end;
+    end.allDone = allDone;
+    end.terminalCommand = allDone ? std::string() : terminalCommand();
+    end.endsProcess = quit;
+    view_.runOnMain([&] { view_.endRun(end); });
+    if (quit)
+        view_.endProcess(allDone ? exit_status::allDone : exit_status::notFinished);
 }

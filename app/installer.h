@@ -2,7 +2,7 @@
 // status lines up to date, then ends the process (TOVIK_INSTALL_QUIT) or offers Close.
 #pragma once
 
-#include "platform/installer_view.h"
+#include "app/installer_view.h"
 #include "setup/step.h"
 #include "setup/steps.h"
 

@@ -1,16 +1,17 @@
 #include "app/run_installer.h"
 
 #include "app/standard_output_view.h"
+#include "app/stop_run.h"
 #include "platform/environment.h"
-#include "platform/installer_window.h"
 #include "platform/process.h"
 #include "setup/flags.h"
+#include "window/run_in_window.h"
 
 #include <cstdio>
 #include <string>
 
 void runInstaller(Installer::StepSource stepSource) {
-    if (!platform::hasDisplay()) {
+    if (!ui::hasDisplay()) {
         if (!platform::environmentFlag(flags::quit)) {
             std::fprintf(stderr,
                          "tovik-installer: no display to show the window on; to install "
@@ -23,7 +24,9 @@ void runInstaller(Installer::StepSource stepSource) {
         // work() ends the process under the quit flag; this is only a safeguard.
         platform::endProcess(0);
     }
-    platform::runInWindow([stepSource = std::move(stepSource)](InstallerView& view) mutable {
-        Installer(view, std::move(stepSource)).work();
-    });
+    ui::runInWindow(
+        [stepSource = std::move(stepSource)](InstallerView& view) mutable {
+            Installer(view, std::move(stepSource)).work();
+        },
+        stopRun);
 }

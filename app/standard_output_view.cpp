@@ -1,5 +1,6 @@
 #include "app/standard_output_view.h"
 
+#include "app/final_lines.h"
 #include "platform/process.h"
 
 #include <cstdio>
@@ -22,6 +23,11 @@ InstallerView::Line StandardOutputView::addLine(const std::string& text, LineCol
 
 void StandardOutputView::setLineText(Line, const std::string& text) {
     writeLine(text);
+}
+
+void StandardOutputView::endRun(const RunEnd& end) {
+    writeLine(end.allDone ? std::string(final_lines::windowDone)
+                          : final_lines::windowNotFinished + end.terminalCommand);
 }
 
 void StandardOutputView::endProcess(int status) {

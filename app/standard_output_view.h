@@ -2,15 +2,15 @@
 // again whenever its text changes.
 #pragma once
 
-#include "platform/installer_view.h"
+#include "app/installer_view.h"
 
 class StandardOutputView final : public InstallerView {
   public:
     Line addLine(const std::string& text, LineColor color, bool small) override;
     void setLineText(Line line, const std::string& text) override;
     void setBusy(Line, bool) override {}
-    // Only a run under TOVIK_INSTALL_QUIT comes this way, and it has ended before this.
-    void endRun(const std::string&) override {}
+    void removeLinesFrom(Line) override {}
+    void endRun(const RunEnd& end) override;
     void runOnMain(const std::function<void()>& job) override { job(); }
     [[noreturn]] void endProcess(int status) override;
 

@@ -1,4 +1,4 @@
-// Ending the process and moving work between the main thread and a worker.
+// Ending the process and starting work on a thread of its own.
 #pragma once
 
 #include <functional>
@@ -11,9 +11,5 @@ namespace platform {
 
 // Runs the job on a new background thread of its own; returns at once.
 void runInBackground(std::function<void()> job);
-
-// Runs the job on the main thread between events and returns when it has finished.
-// Must be called from another thread than the main one.
-void runOnMainSync(const std::function<void()>& job);
 
 } // namespace platform

@@ -27,7 +27,7 @@ configure() { # folder, optimisation, extra cmake arguments...
     shift 2
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimisation -g1 -DNDEBUG" \
-        -DTOVIK_INSTALL_SCRIPT_DIGEST="$digest" -DTOVIK_TESTS=ON "$@" >/dev/null
+        -DTOVIK_INSTALL_SCRIPT_DIGEST="$digest" -DTOVIK_TESTS=ON -DTOVIK_WERROR=ON "$@" >/dev/null
 }
 
 configure build -O2

@@ -13,10 +13,9 @@ namespace {
 // Faulting in a large output 4 KiB page by page costs more than copying it; where the
 // system offers large pages on request, ask for them. Only for regions of many megabytes,
 // which the allocator serves from mappings of their own, so no small neighbour is affected.
-constexpr std::size_t kLargePagesWorthIt = 4 * 1024 * 1024;
-
 void preferLargePages([[maybe_unused]] char* data, [[maybe_unused]] std::size_t size) {
 #ifdef MADV_HUGEPAGE
+    constexpr std::size_t kLargePagesWorthIt = 4 * 1024 * 1024;
     if (size < kLargePagesWorthIt)
         return;
     const auto pageSize = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

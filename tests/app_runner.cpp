@@ -3,7 +3,7 @@
 // can do with them: read, select and copy them, scroll them, press Close and copy the
 // command for Terminal.
 #include "app_window_run.h"
-#include "platform/icon_pixels.h"
+#include "window/icon_pixels.h"
 #include "setup/install_settings.h"
 
 #include <QClipboard>
@@ -30,8 +30,8 @@ namespace {
 
 using app_test::SeenLine;
 using app_test::WindowRun;
-using platform::InstallerWindow;
-using platform::StatusLine;
+using ui::InstallerWindow;
+using ui::StatusLine;
 
 constexpr const char* kDone = "Done. You can close this window and put the installer in the Trash.";
 const std::string kCommand = installLine + " && tovik agent up";
@@ -67,10 +67,10 @@ QColor labelColor() {
     return QGuiApplication::palette().color(QPalette::WindowText);
 }
 QColor secondaryColor() {
-    return platform::resolvedColor(LineColor::secondaryLabel, QGuiApplication::palette());
+    return ui::resolvedColor(LineColor::secondaryLabel, QGuiApplication::palette());
 }
 QColor redColor() {
-    return platform::resolvedColor(LineColor::systemRed, QGuiApplication::palette());
+    return ui::resolvedColor(LineColor::systemRed, QGuiApplication::palette());
 }
 
 Step okStep(const std::string& title, const std::string& note, std::atomic<int>* runs = nullptr) {
@@ -478,8 +478,8 @@ TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
 
 TEST_F(InstallerWindowTest, TheCompiledInIconIsTheSvgDrawnAt128Pixels) {
     const QImage drawn =
-        QImage(reinterpret_cast<const uchar*>(platform::iconPixels), platform::iconSize,
-               platform::iconSize, QImage::Format_ARGB32_Premultiplied)
+        QImage(reinterpret_cast<const uchar*>(ui::iconPixels), ui::iconSize,
+               ui::iconSize, QImage::Format_ARGB32_Premultiplied)
             .convertToFormat(QImage::Format_ARGB32);
     QImageReader svg(TOVIK_SOURCE_DIR "/data/dev.tovik.Installer.svg");
     svg.setScaledSize(QSize(128, 128));
@@ -494,7 +494,7 @@ TEST_F(InstallerWindowTest, TheCompiledInIconIsTheSvgDrawnAt128Pixels) {
             differing += std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 ||
                          std::abs(qBlue(a) - qBlue(b)) > 2 || std::abs(qAlpha(a) - qAlpha(b)) > 2;
         }
-    EXPECT_EQ(differing, 0) << "draw platform/icons/dev.tovik.Installer.png from the SVG again";
+    EXPECT_EQ(differing, 0) << "draw window/icons/dev.tovik.Installer.png from the SVG again";
 }
 
 struct KeyCase {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "app/installer.h"
-#include "platform/installer_window.h"
+#include "window/installer_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -51,13 +51,13 @@ struct SeenLine {
     std::string text;
     QColor color;
     int pixelSize = 0;
-    platform::StatusLine::Kind kind = platform::StatusLine::Kind::label;
+    ui::StatusLine::Kind kind = ui::StatusLine::Kind::label;
 };
 
 class WindowRun {
   public:
     explicit WindowRun(Installer::StepSource stepSource)
-        : window((offscreenApplication(), std::make_unique<platform::InstallerWindow>())) {
+        : window((offscreenApplication(), std::make_unique<ui::InstallerWindow>())) {
         window->show();
         worker_ = std::thread([this, stepSource] {
             Installer(*window, stepSource).work();
@@ -89,14 +89,14 @@ class WindowRun {
     std::vector<SeenLine> lines() const {
         std::vector<SeenLine> seen;
         for (std::size_t i = 0; i < window->lineCount(); ++i) {
-            const platform::StatusLine* line = window->statusLine(i);
+            const ui::StatusLine* line = window->statusLine(i);
             seen.push_back({line->text().toStdString(), line->shownColor(),
                             line->widget()->font().pixelSize(), line->kind()});
         }
         return seen;
     }
 
-    std::unique_ptr<platform::InstallerWindow> window;
+    std::unique_ptr<ui::InstallerWindow> window;
 
   private:
     std::atomic<bool> finished_ = false;

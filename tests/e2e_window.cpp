@@ -14,7 +14,7 @@
 
 namespace {
 
-using Kind = platform::StatusLine::Kind;
+using Kind = ui::StatusLine::Kind;
 
 struct Line {
     std::string text;
@@ -49,9 +49,9 @@ class WindowRun : public testing::Test {
 
     e2e::Sandbox sandbox;
     const QPalette palette = QGuiApplication::palette();
-    const QColor label = platform::resolvedColor(LineColor::label, palette);
-    const QColor grey = platform::resolvedColor(LineColor::secondaryLabel, palette);
-    const QColor red = platform::resolvedColor(LineColor::systemRed, palette);
+    const QColor label = ui::resolvedColor(LineColor::label, palette);
+    const QColor grey = ui::resolvedColor(LineColor::secondaryLabel, palette);
+    const QColor red = ui::resolvedColor(LineColor::systemRed, palette);
 };
 
 void expectLines(const std::vector<Line>& seen, const std::vector<Line>& expected) {

@@ -4,7 +4,7 @@
 // line is one.
 #pragma once
 
-#include "platform/installer_view.h"
+#include "app/installer_view.h"
 
 #include <QColor>
 #include <QString>
@@ -13,7 +13,7 @@ class QFont;
 class QPalette;
 class QWidget;
 
-namespace platform {
+namespace ui {
 
 // The widest a line is laid out; a word wider than this is broken inside.
 constexpr int kWrapWidth = 410;
@@ -56,4 +56,4 @@ class StatusLine {
 // The colour a line colour stands for under a palette: light or dark by its window colour.
 QColor resolvedColor(LineColor color, const QPalette& palette);
 
-} // namespace platform
+} // namespace ui

@@ -1,11 +1,10 @@
 // The installer's window on Qt Widgets: the heading, the status lines (in a scroll area once
 // they are taller than the screen has room for), and below them the final line and the
 // buttons, which stay in sight however long the lines get.
-// Also the program's run in it, and whether there is a display to open it on.
 #pragma once
 
-#include "platform/installer_view.h"
-#include "platform/status_line.h"
+#include "app/installer_view.h"
+#include "window/status_line.h"
 
 #include <QDialog>
 
@@ -19,16 +18,7 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
-namespace platform {
-
-// Whether a window can be opened. On Linux: X11 or Wayland is named in the environment, or
-// QT_QPA_PLATFORM names a platform of the toolkit's (offscreen, say). A Mac always has one.
-bool hasDisplay();
-
-// Makes the application object and the window, shows it, runs work(window) on a worker
-// thread and the event loop on this one. Closing the window ends the process at once with
-// status 0, without waiting for the worker. Never returns.
-[[noreturn]] void runInWindow(const std::function<void(InstallerView&)>& work);
+namespace ui {
 
 class InstallerWindow final : public QDialog, public InstallerView {
     Q_OBJECT
@@ -39,7 +29,8 @@ class InstallerWindow final : public QDialog, public InstallerView {
     Line addLine(const std::string& text, LineColor color, bool small) override;
     void setLineText(Line line, const std::string& text) override;
     void setBusy(Line line, bool busy) override;
-    void endRun(const std::string& terminalCommand) override;
+    void removeLinesFrom(Line first) override;
+    void endRun(const RunEnd& end) override;
     void runOnMain(const std::function<void()>& job) override;
     [[noreturn]] void endProcess(int status) override;
 
@@ -88,4 +79,4 @@ class InstallerWindow final : public QDialog, public InstallerView {
     std::vector<Row> lines_;
 };
 
-} // namespace platform
+} // namespace ui

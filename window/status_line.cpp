@@ -1,4 +1,4 @@
-#include "platform/status_line.h"
+#include "window/status_line.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace platform {
+namespace ui {
 
 namespace {
 
@@ -198,4 +198,4 @@ QColor resolvedColor(LineColor color, const QPalette& palette) {
     return palette.color(QPalette::WindowText);
 }
 
-} // namespace platform
+} // namespace ui

@@ -1,8 +1,12 @@
-#include "platform/installer_window.h"
+#include "window/installer_window.h"
+
+#include "app/final_lines.h"
+#include "window/main_thread.h"
+#include "window/run_in_window.h"
 
 #include "platform/environment.h"
-#include "platform/icon_pixels.h"
 #include "platform/process.h"
+#include "window/icon_pixels.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,7 +26,7 @@
 #include <algorithm>
 #include <climits>
 
-namespace platform {
+namespace ui {
 
 namespace {
 
@@ -93,7 +97,7 @@ bool hasDisplay() {
     return true;
 #else
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (environmentValue(name).value_or("") != "")
+        if (platform::environmentValue(name).value_or("") != "")
             return true;
     return false;
 #endif
@@ -186,8 +190,26 @@ void InstallerWindow::setBusy(Line line, bool busy) {
     fit();
 }
 
-void InstallerWindow::endRun(const std::string& terminalCommand) {
+void InstallerWindow::removeLinesFrom(Line first) {
+    while (lines_.size() > first) {
+        Row& row = lines_.back();
+        delete row.text->widget();
+        delete row.busy;
+        delete row.layout;
+        delete row.text;
+        lines_.pop_back();
+    }
+    fit();
+}
+
+void InstallerWindow::endRun(const RunEnd& end) {
     if (close_ != nullptr)
+        return;
+    const std::string& terminalCommand = end.terminalCommand;
+    addLine(end.allDone ? std::string(final_lines::windowDone)
+                        : final_lines::windowNotFinished + terminalCommand,
+            LineColor::label, true);
+    if (end.endsProcess)
         return;
     // The final line leaves the scroll area for a place above the buttons, always in sight.
     if (!lines_.empty()) {
@@ -312,7 +334,8 @@ void InstallerWindow::centre() {
          area.y() + std::max(0, (area.height() - frame.height()) / 3));
 }
 
-void runInWindow(const std::function<void(InstallerView&)>& work) {
+void runInWindow(const std::function<void(InstallerView&)>& work,
+                 [[maybe_unused]] const std::function<void()>& stop) {
     // The toolkit keeps pointers to these for its whole life, so they must never move.
     static int argc = 1;
     static char name[] = "tovik-installer";
@@ -328,9 +351,9 @@ void runInWindow(const std::function<void(InstallerView&)>& work) {
     window->show();
     window->raise();
     window->activateWindow();
-    runInBackground([window, work] { work(*window); });
+    platform::runInBackground([window, work] { work(*window); });
     QApplication::exec();
     platform::endProcess(0);
 }
 
-} // namespace platform
+} // namespace ui

@@ -1,4 +1,4 @@
-// Build-time tool: writes the C++ source of platform/icon_pixels.h's pixels from a PNG.
+// Build-time tool: writes the C++ source of window/icon_pixels.h's pixels from a PNG.
 // Usage: icon_pixels IMAGE.png OUT.cpp
 #include <QImage>
 
@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
     }
     std::fprintf(out,
                  "// Made by icon_pixels from %s; do not edit.\n"
-                 "#include \"platform/icon_pixels.h\"\n\n"
-                 "const std::uint32_t platform::iconPixels[iconSize * iconSize] = {\n",
+                 "#include \"window/icon_pixels.h\"\n\n"
+                 "const std::uint32_t ui::iconPixels[iconSize * iconSize] = {\n",
                  argv[1]);
     for (int y = 0; y < image.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
