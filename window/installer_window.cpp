@@ -1,21 +1,13 @@
 #include "window/installer_window.h"
 
 #include "app/final_lines.h"
-#include "window/main_thread.h"
-#include "window/run_in_window.h"
-
-#include "platform/environment.h"
 #include "platform/process.h"
-#include "window/icon_pixels.h"
+#include "window/main_thread.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QIconEngine>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -53,8 +45,6 @@ constexpr const char* kCloseTitle = "Close";
 constexpr const char* kCopyTitle = "Copy Command";
 constexpr const char* kBusyName = "Working";
 
-constexpr const char* kDesktopFileName = "dev.tovik.Installer";
-
 QString qtText(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
@@ -66,42 +56,7 @@ QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal) {
     return font;
 }
 
-// Makes the icon only when a window system asks for its pixels; a platform that shows no
-// icons (the offscreen one) is spared even that.
-class DeferredIconEngine final : public QIconEngine {
-  public:
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        if (icon_.isNull()) {
-            const QImage pixels(reinterpret_cast<const uchar*>(iconPixels), iconSize, iconSize,
-                                QImage::Format_ARGB32_Premultiplied);
-            icon_ = QIcon(QPixmap::fromImage(pixels));
-        }
-        return icon_.pixmap(size, mode, state);
-    }
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
-    }
-
-    QIconEngine* clone() const override { return new DeferredIconEngine; }
-
-  private:
-    QIcon icon_;
-};
-
 } // namespace
-
-bool hasDisplay() {
-#ifdef __APPLE__
-    return true;
-#else
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (platform::environmentValue(name).value_or("") != "")
-            return true;
-    return false;
-#endif
-}
 
 InstallerWindow::InstallerWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -332,28 +287,6 @@ void InstallerWindow::centre() {
     // Centred across, and a little above the middle, where the eye expects a dialog.
     move(area.x() + (area.width() - frame.width()) / 2,
          area.y() + std::max(0, (area.height() - frame.height()) / 3));
-}
-
-void runInWindow(const std::function<void(InstallerView&)>& work,
-                 [[maybe_unused]] const std::function<void()>& stop) {
-    // The toolkit keeps pointers to these for its whole life, so they must never move.
-    static int argc = 1;
-    static char name[] = "tovik-installer";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication::setApplicationName(name);
-    QGuiApplication::setDesktopFileName(kDesktopFileName);
-    // Neither is ever destroyed: the process ends with _exit, never by tearing the toolkit
-    // down under a worker that may still be using it.
-    new QApplication(argc, argv);
-    QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
-    auto* window = new InstallerWindow;
-    QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
-    window->show();
-    window->raise();
-    window->activateWindow();
-    platform::runInBackground([window, work] { work(*window); });
-    QApplication::exec();
-    platform::endProcess(0);
 }
 
 } // namespace ui
