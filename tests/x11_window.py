@@ -20,7 +20,7 @@ import pyatspi
 SCREEN = (1024, 768)
 TITLE = "Install tovik"
 HEADING = "Setting up tovik on this computer"
-DONE = "Done. You can close this window and put the installer in the Trash."
+DONE = "Done. You can close this window."
 NOT_FINISHED = "Not finished. In Terminal: "
 AGENT_UP = " && tovik agent up"
 LONG_NOTE = " ".join(f"word{i}" for i in range(600))
