@@ -30,3 +30,5 @@ foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_clos
                      $<TARGET_FILE:app_child> ${case})
     set_tests_properties(app_x11_${case} PROPERTIES TIMEOUT 120)
 endforeach()
+
+tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_app)
