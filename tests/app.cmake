@@ -33,3 +33,8 @@ foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_clos
 endforeach()
 
 tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_app)
+
+# The whole installer on a headless Wayland compositor, with no X11 at all.
+add_test(NAME app_wayland_whole_run
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland_window.py $<TARGET_FILE:tovik-installer>)
+set_tests_properties(app_wayland_whole_run PROPERTIES TIMEOUT 180)
