@@ -66,6 +66,17 @@ bool alive(long pid) {
     return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
+// A copy that ends between our connecting and sending must not end this one with SIGPIPE.
+int quietSendFlags([[maybe_unused]] int fd) {
+#ifdef __APPLE__
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+    return 0;
+#else
+    return MSG_NOSIGNAL;
+#endif
+}
+
 bool knockOnce(const std::string& socketPath) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -77,7 +88,7 @@ bool knockOnce(const std::string& socketPath) {
         return false;
     bool answered = false;
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd, "front\n", 6, 0) == 6) {
+        send(fd, "front\n", 6, quietSendFlags(fd)) == 6) {
         pollfd reply{fd, POLLIN, 0};
         char answer = 0;
         answered =
