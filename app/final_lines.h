@@ -3,9 +3,20 @@
 
 namespace final_lines {
 
+#ifdef __APPLE__
 inline constexpr const char* windowDone =
     "Done. You can close this window and put the installer in the Trash.";
+#else
+// Nothing on Linux is put in the Trash: the package stays installed.
+inline constexpr const char* windowDone = "Done. You can close this window.";
+#endif
 // The command for Terminal follows it.
 inline constexpr const char* windowNotFinished = "Not finished. In Terminal: ";
+
+// On a terminal: the command stands alone on the next line, so that it can be copied whole.
+inline constexpr const char* terminalDone = "Done.";
+inline constexpr const char* terminalNotFinished = "Not finished. To finish by hand, run:";
+// The log's path follows it.
+inline constexpr const char* terminalLog = "Log: ";
 
 } // namespace final_lines

@@ -1,19 +1,58 @@
-// The view of a run without a display: each line goes to standard output as it appears, and
-// again whenever its text changes.
+// The view of a run without a window, made for a terminal and for scripts alike: one line per
+// step once it has ended (its mark, title and note). On a terminal the running step's line is
+// shown in place until then, the tick green and the cross red unless NO_COLOR is set; through
+// a pipe or into a file no escape sequence is written at all. Then the final lines, the
+// command for a failed run alone on its own line, and the log's path. A line that cannot be
+// written (the reader has gone: `| head -1`) stops the run as if it had been stopped by hand.
 #pragma once
 
 #include "app/installer_view.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 class StandardOutputView final : public InstallerView {
   public:
+    struct Style {
+        // The running step's line shown and redrawn in place.
+        bool inPlace = false;
+        bool colour = false;
+    };
+
+    // Writes to standard output, styled for what it is.
+    StandardOutputView();
+    StandardOutputView(int fd, Style style);
+
+    // A terminal that understands escape sequences gets the running line in place and, unless
+    // NO_COLOR holds something, colour; anything else gets plain lines.
+    static Style styleFor(int fd);
+
     Line addLine(const std::string& text, LineColor color, bool small) override;
     void setLineText(Line line, const std::string& text) override;
-    void setBusy(Line, bool) override {}
+    void setBusy(Line line, bool busy) override;
     void removeLinesFrom(Line) override {}
     void endRun(const RunEnd& end) override;
     void runOnMain(const std::function<void()>& job) override { job(); }
     [[noreturn]] void endProcess(int status) override;
 
   private:
+    // The step line that has not been written whole yet: it waits for its note.
+    struct OpenLine {
+        Line line;
+        std::string text;
+        bool busy = false;
+    };
+
+    void showInPlace();
+    // Writes the open line with its note (if any) and ends it.
+    void finishOpenLine(const std::string& note = {}, LineColor noteColor = LineColor::label);
+    std::string marked(const std::string& text, LineColor noteColor) const;
+    // Stops the run when the text cannot be written.
+    void write(const std::string& text);
+
+    int fd_;
+    Style style_;
     Line count_ = 0;
+    std::optional<OpenLine> open_;
 };

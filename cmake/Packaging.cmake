@@ -87,8 +87,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Besides the libraries that dpkg-shlibdeps finds: zsh runs every command, curl fetches the
 # install script and perl's shasum checks its digest.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "zsh, curl, perl")
-# Open the pair file with the companion app (gtk-launch) or the default app (xdg-open).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libgtk-3-bin")
+# Open the pair file with the companion app (gtk-launch) or the default app (xdg-open); show
+# the window on a Wayland session without X11 (Qt's Wayland platform plugin).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, libgtk-3-bin, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # Debian shows the long description as it stands: lines kept under 80 characters by hand.

@@ -24,9 +24,17 @@ set_tests_properties(app_screenshot app_screenshot_failed PROPERTIES TIMEOUT 120
 
 # The window in a real X server with a window manager, through AT-SPI, the keyboard, the mouse
 # and the clipboard; each case on a display and a D-Bus session of its own.
-foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_closes copy_command)
+foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_closes copy_command
+             later_copy_brings_the_window_back)
     add_test(NAME app_x11_${case}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.py
                      $<TARGET_FILE:app_child> ${case})
     set_tests_properties(app_x11_${case} PROPERTIES TIMEOUT 120)
 endforeach()
+
+tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_app)
+
+# The whole installer on a headless Wayland compositor, with no X11 at all.
+add_test(NAME app_wayland_whole_run
+         COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland_window.py $<TARGET_FILE:tovik-installer>)
+set_tests_properties(app_wayland_whole_run PROPERTIES TIMEOUT 180)

@@ -1,7 +1,10 @@
 // How the installer process ends: the quit flag's exit status, and closing the window at any
-// moment, also while a step blocks, without a crash, a hang or waiting for the worker; and a
-// run with no display at all.
+// moment, also while a step blocks, without a crash, a hang or waiting for the worker; a run
+// with no display at all, or with one that cannot be reached; one copy at a time; the
+// output made for a terminal and for a pipe.
+#include "app/exit_status.h"
 #include "fixtures/process.h"
+#include "fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +19,17 @@ namespace {
 
 constexpr milliseconds kStartLimit{20000};
 
+// This test program's own runtime folder, so that tests side by side never meet each
+// other's running copy.
+const std::string& runtimeFolder() {
+    static const TempDir folder("runtime");
+    return folder.path();
+}
+
 EnvironmentChanges childEnvironment(const std::string& steps,
                                     std::optional<std::string> quitFlag = std::nullopt) {
     return {{"QT_QPA_PLATFORM", "offscreen"},
+            {"XDG_RUNTIME_DIR", runtimeFolder()},
             {"APP_CHILD_STEPS", steps},
             {"APP_CHILD_CLOSE_MS", std::nullopt},
             {"TOVIK_INSTALL_QUIT", std::move(quitFlag)}};
@@ -175,21 +186,17 @@ TEST_P(NoDisplayQuitFlagOn, WritesEachLineAsItComesAndEndsWithTheRunsStatus) {
     EXPECT_EQ(child.err(), "");
 }
 
-const std::string kNotFinished =
-    "Not finished. In Terminal: " + installLine + " && tovik agent up\n";
-const std::string kFailureOut = "\u2026  step 1\n\u2713  step 1\nfine\n"
-                                "\u2026  step 2\n\u2717  step 2\nbroke\n" +
-                                kNotFinished;
+const std::string kCommand = installLine + " && tovik agent up";
+const std::string kSuccessOut = "\u2713  step 1 \u2014 fine\n\u2713  step 2 \u2014 fine\nDone.\n";
+const std::string kFailureOut = "\u2713  step 1 \u2014 fine\n\u2717  step 2 \u2014 broke\n"
+                                "Not finished. To finish by hand, run:\n" +
+                                kCommand + "\n";
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, NoDisplayQuitFlagOn,
-    testing::Values(NoDisplayCase{"Success", "ok,ok", 0,
-                                  "\u2026  step 1\n\u2713  step 1\nfine\n"
-                                  "\u2026  step 2\n\u2713  step 2\nfine\n"
-                                  "Done. You can close this window and put the installer in the "
-                                  "Trash.\n"},
-                    NoDisplayCase{"Failure", "ok,fail,ok", 1, kFailureOut.c_str()}),
-    caseName<NoDisplayCase>);
+INSTANTIATE_TEST_SUITE_P(Runs, NoDisplayQuitFlagOn,
+                         testing::Values(NoDisplayCase{"Success", "ok,ok", 0, kSuccessOut.c_str()},
+                                         NoDisplayCase{"Failure", "ok,fail,ok", 1,
+                                                       kFailureOut.c_str()}),
+                         caseName<NoDisplayCase>);
 
 TEST(NoDisplayQuitFlagOff, SaysADisplayIsNeededAndHowToRunWithoutOneWithStatusTwo) {
     ChildProcess child(APP_CHILD_PATH, noDisplay("ok", std::nullopt));
@@ -201,6 +208,163 @@ TEST(NoDisplayQuitFlagOff, SaysADisplayIsNeededAndHowToRunWithoutOneWithStatusTw
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("display"), std::string::npos) << err;
     EXPECT_NE(err.find("TOVIK_INSTALL_QUIT=1"), std::string::npos) << err;
+}
+
+// Without the quit flag nothing runs and one line names the display; with it the run goes on
+// without a window, exactly as with no display at all. Never an abort, never a core file.
+struct UnreachableDisplay {
+    const char* name;
+    const char* variable;
+    const char* value;
+    const char* named; // how the line names the display
+};
+
+void PrintTo(const UnreachableDisplay& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class DisplayUnreachable : public testing::TestWithParam<UnreachableDisplay> {
+  protected:
+    EnvironmentChanges environment(std::optional<std::string> quitFlag) const {
+        EnvironmentChanges changes = noDisplay("ok,ok", std::move(quitFlag));
+        changes["XDG_SESSION_TYPE"] = std::nullopt;
+        changes[GetParam().variable] = GetParam().value;
+        return changes;
+    }
+};
+
+TEST_P(DisplayUnreachable, WithoutTheQuitFlagOneLineNamesItAndNothingRuns) {
+    ChildProcess child(APP_CHILD_PATH, environment(std::nullopt));
+    const auto status = child.waitForExit(kStartLimit);
+    EXPECT_TRUE(exitedWith(status, exit_status::usageOrDisplay)) << statusText(status);
+    EXPECT_EQ(child.out(), "") << "a step ran";
+    EXPECT_EQ(child.err(), "tovik-installer: " + std::string(GetParam().named) +
+                               "; to install without a window, run it with "
+                               "TOVIK_INSTALL_QUIT=1\n");
+}
+
+TEST_P(DisplayUnreachable, UnderTheQuitFlagRunsWithoutAWindow) {
+    ChildProcess child(APP_CHILD_PATH, environment("1"));
+    const auto status = child.waitForExit(kStartLimit);
+    EXPECT_TRUE(exitedWith(status, exit_status::allDone)) << statusText(status) << child.err();
+    EXPECT_EQ(child.out(), kSuccessOut);
+    EXPECT_EQ(child.err(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, DisplayUnreachable,
+                         testing::Values(UnreachableDisplay{"X11", "DISPLAY", ":4057",
+                                                            "cannot reach the X display :4057"},
+                                         UnreachableDisplay{
+                                             "Wayland", "WAYLAND_DISPLAY", "tovik-no-wayland",
+                                             "cannot reach the Wayland display tovik-no-wayland"}),
+                         caseName<UnreachableDisplay>);
+
+// A later copy, started while a copy without a window runs, changes nothing: it names the
+// running copy and ends with status 3, with a display or without; a copy killed outright
+// leaves nothing behind that would stop the next.
+struct LaterCopy {
+    const char* name;
+    EnvironmentChanges environment;
+};
+
+void PrintTo(const LaterCopy& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class OneCopyAtATime : public testing::TestWithParam<LaterCopy> {};
+
+TEST_P(OneCopyAtATime, ALaterCopySaysWhoRunsAndAKilledCopyBlocksNothing) {
+    ChildProcess first(APP_CHILD_PATH, noDisplay("ok,block", "1"));
+    ASSERT_TRUE(first.waitForOutput(
+        [](const std::string& out) { return out.find("step 1") != std::string::npos; },
+        kStartLimit))
+        << first.err();
+
+    EnvironmentChanges later = noDisplay("ok", "1");
+    for (const auto& [name, value] : GetParam().environment)
+        later[name] = value;
+    ChildProcess second(APP_CHILD_PATH, later);
+    const auto status = second.waitForExit(kStartLimit);
+    EXPECT_TRUE(exitedWith(status, exit_status::alreadyRunning)) << statusText(status);
+    EXPECT_EQ(second.out(), "") << "a step ran";
+    EXPECT_EQ(second.err(), "tovik-installer: a copy is already running (process " +
+                                std::to_string(first.pid()) + ")\n");
+
+    first.killNow();
+    ChildProcess third(APP_CHILD_PATH, noDisplay("ok", "1"));
+    const auto thirdStatus = third.waitForExit(kStartLimit);
+    EXPECT_TRUE(exitedWith(thirdStatus, exit_status::allDone)) << statusText(thirdStatus);
+    EXPECT_EQ(third.out(), "\u2713  step 1 \u2014 fine\nDone.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, OneCopyAtATime,
+                         testing::Values(LaterCopy{"WithoutDisplay", {}},
+                                         LaterCopy{"WithADisplay",
+                                                   {{"QT_QPA_PLATFORM", "offscreen"},
+                                                    {"TOVIK_INSTALL_QUIT", std::nullopt}}}),
+                         caseName<LaterCopy>);
+
+// Output through a pipe carries no escape sequence at all; on a terminal (a pseudo-terminal
+// made by script(1)) the running line stands in place, and the marks are coloured unless
+// NO_COLOR says otherwise. Either way: one line per step, the command whole on its own line.
+struct OutputCase {
+    const char* name;
+    bool terminal;
+    bool noColor;
+};
+
+void PrintTo(const OutputCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class HeadlessOutput : public testing::TestWithParam<OutputCase> {};
+
+TEST_P(HeadlessOutput, OneLinePerStepAndTheCommandWholeOnItsOwnLine) {
+    const OutputCase& output = GetParam();
+    EnvironmentChanges environment = noDisplay("ok,fail", "1");
+    environment["NO_COLOR"] = output.noColor ? std::optional<std::string>("1") : std::nullopt;
+    environment["TERM"] = "xterm";
+    std::vector<std::string> argv = {APP_CHILD_PATH};
+    if (output.terminal)
+        argv = {"script", "-qec", std::string("'") + APP_CHILD_PATH + "'", "/dev/null"};
+    ChildProcess child(Command{argv, environment});
+    const auto status = child.waitForExit(kStartLimit);
+    ASSERT_TRUE(exitedWith(status, exit_status::notFinished)) << statusText(status) << child.err();
+    std::string out = child.out();
+    // The terminal turns each newline into a carriage return and a newline.
+    for (std::size_t at; (at = out.find("\r\n")) != std::string::npos;)
+        out.replace(at, 2, "\n");
+
+    EXPECT_NE(out.find("\n" + kCommand + "\n"), std::string::npos) << out;
+    if (!output.terminal) {
+        EXPECT_EQ(out, kFailureOut);
+        return;
+    }
+    const std::string tick = output.noColor ? "\u2713" : "\033[32m\u2713\033[0m";
+    const std::string cross = output.noColor ? "\u2717" : "\033[31m\u2717\033[0m";
+    EXPECT_EQ(out, "\r\033[K\u2026  step 1\r\033[K" + tick + "  step 1 \u2014 fine\n" +
+                       "\r\033[K\u2026  step 2\r\033[K" + cross + "  step 2 \u2014 broke\n" +
+                       "Not finished. To finish by hand, run:\n" + kCommand + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, HeadlessOutput,
+                         testing::Values(OutputCase{"Pipe", false, false},
+                                         OutputCase{"PipeNoColor", false, true},
+                                         OutputCase{"Terminal", true, false},
+                                         OutputCase{"TerminalNoColor", true, true}),
+                         caseName<OutputCase>);
+
+// A reader that stops reading early (`| head -1`) stops the run at once, with the status of a
+// run that did not finish and without a word on standard error; the blocking step would
+// otherwise keep it for ten seconds.
+TEST(HeadlessOutputClosedEarly, StopsTheRunQuietly) {
+    ChildProcess pipeline(Command{
+        {"bash", "-c", "\"$0\" | head -1; echo \"status ${PIPESTATUS[0]}\"", APP_CHILD_PATH},
+        noDisplay("ok,block,ok", "1")});
+    const auto status = pipeline.waitForExit(milliseconds(8000));
+    ASSERT_TRUE(status) << "still running: the closed output did not stop the run";
+    EXPECT_EQ(pipeline.out(), "\u2713  step 1 \u2014 fine\nstatus 1\n");
+    EXPECT_EQ(pipeline.err(), "");
 }
 
 } // namespace

@@ -33,7 +33,8 @@ using app_test::WindowRun;
 using ui::InstallerWindow;
 using ui::StatusLine;
 
-constexpr const char* kDone = "Done. You can close this window and put the installer in the Trash.";
+// The tests run on Linux, where nothing is put in the Trash.
+constexpr const char* kDone = "Done. You can close this window.";
 const std::string kCommand = installLine + " && tovik agent up";
 const std::string kNotFinished = "Not finished. In Terminal: " + kCommand;
 

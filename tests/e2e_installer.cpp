@@ -1,6 +1,7 @@
 // The whole installer, run as a program in a sandbox: the real zsh, curl and sh, the
 // stand-in tool, install script and openers, Qt's offscreen platform, the quit flag on.
 
+#include "app/exit_status.h"
 #include "e2e_sandbox.h"
 #include "fixtures/process.h"
 #include "platform/files.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <map>
@@ -215,5 +217,91 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 {up, track, pair, withApp}}),
     [](const testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
+
+// Whatever the command line holds, nothing runs: no step, no request to the server, no
+// window; --help and --version answer on standard output, anything else on standard error.
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    const char* output; // what standard output and error hold, together
+};
+
+void PrintTo(const ArgumentCase& value, std::ostream* os) {
+    *os << value.name;
+}
+
+class InstallerArguments : public InstallerProgram,
+                           public testing::WithParamInterface<ArgumentCase> {};
+
+TEST_P(InstallerArguments, AnswerWithoutRunningAnything) {
+    const ArgumentCase& arguments = GetParam();
+    std::vector<std::string> argv = installerCommand(sandbox, {});
+    argv.insert(argv.end(), arguments.arguments.begin(), arguments.arguments.end());
+    InstallerRun run = collect(sandbox, fixtures::runProcess(argv));
+
+    EXPECT_EQ(run.status, arguments.status) << run.out;
+    if (std::string(arguments.output) == "HELP") {
+        EXPECT_TRUE(run.out.starts_with("Usage: tovik-installer [--help | --version]\n"))
+            << run.out;
+        for (const char* text :
+             {"--version", "TOVIK_INSTALL_ONLY", "TOVIK_INSTALL_FRESH", "TOVIK_INSTALL_QUIT",
+              "~/.local/state/tovik-installer/install.log"})
+            EXPECT_NE(run.out.find(text), std::string::npos) << text << " missing:\n" << run.out;
+        for (const exit_status::Meaning& meaning : exit_status::meanings)
+            EXPECT_NE(
+                run.out.find("  " + std::to_string(meaning.status) + "  " + meaning.text + "\n"),
+                std::string::npos)
+                << meaning.text;
+    } else {
+        EXPECT_EQ(run.out, arguments.output);
+    }
+    EXPECT_EQ(run.calls, Calls{});
+    EXPECT_EQ(sandbox.requests(), "");
+    std::vector<std::string> inHome = platform::listFolder(sandbox.home).value_or(Calls{});
+    std::sort(inHome.begin(), inHome.end());
+    EXPECT_EQ(inHome, (Calls{".curlrc", ".zprofile"})) << "the home was touched";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InstallerArguments,
+    testing::Values(
+        ArgumentCase{"Help", {"--help"}, 0, "HELP"}, ArgumentCase{"H", {"-h"}, 0, "HELP"},
+        ArgumentCase{"HelpBeforeVersion", {"--version", "--help"}, 0, "HELP"},
+        ArgumentCase{"Version", {"--version"}, 0, "tovik-installer " TOVIK_PROJECT_VERSION "\n"},
+        ArgumentCase{"Unknown",
+                     {"--bogus"},
+                     exit_status::usageOrDisplay,
+                     "tovik-installer: unknown argument '--bogus'; see tovik-installer --help\n"},
+        ArgumentCase{"UnknownAfterHelp",
+                     {"--help", "now"},
+                     exit_status::usageOrDisplay,
+                     "tovik-installer: unknown argument 'now'; see tovik-installer --help\n"},
+        ArgumentCase{"Empty",
+                     {""},
+                     exit_status::usageOrDisplay,
+                     "tovik-installer: unknown argument ''; see tovik-installer --help\n"}),
+    [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+// Two copies started at once in the same home: the install script is fetched and run once,
+// one copy runs every step and the other says it is already running.
+TEST_F(InstallerProgram, TwoCopiesAtOnceInstallOnce) {
+    const std::vector<std::string> argv = installerCommand(sandbox, {{"QT_QPA_PLATFORM", ""}});
+    fixtures::ChildProcess first(fixtures::Command{argv, {}, fixtures::Output::Together});
+    fixtures::ChildProcess second(fixtures::Command{argv, {}, fixtures::Output::Together});
+    const int statuses[] = {first.finish(), second.finish()};
+    const std::string outputs = first.out() + second.out();
+
+    EXPECT_EQ(std::min(statuses[0], statuses[1]), exit_status::allDone) << outputs;
+    EXPECT_EQ(std::max(statuses[0], statuses[1]), exit_status::alreadyRunning) << outputs;
+    EXPECT_NE(outputs.find("tovik-installer: a copy is already running (process "),
+              std::string::npos)
+        << outputs;
+    const std::string requests = sandbox.requests();
+    ASSERT_NE(requests.find("GET "), std::string::npos) << "the script was never fetched";
+    EXPECT_EQ(requests.find("GET "), requests.rfind("GET ")) << requests;
+    InstallerRun run = collect(sandbox, {});
+    EXPECT_EQ(run.calls.size(), 5u) << outputs;
+}
 
 } // namespace

@@ -77,6 +77,9 @@ class Sandbox {
 
     std::vector<std::vector<std::string>> calls() const { return fixtures::readRecord(record); }
 
+    // The requests the HTTPS server has answered, one "GET /path" line each.
+    std::string requests() const { return fixtures::readFile(base + "/server.log"); }
+
     // Puts the stand-in tool at a path under the sandbox, as an earlier install would have.
     void placeTool(const std::string& path) const {
         fixtures::writeFile(path, fixtures::readFile(fixtures::standinTool()), 0755);

@@ -77,7 +77,7 @@ TEST_F(WindowRun, AWholeRunTicksEveryStep) {
                      grey},
                     {"\u2713  Pair the Tovik app with it", label},
                     {"the Tovik app asks you to confirm", grey},
-                    {"Done. You can close this window and put the installer in the Trash.", label},
+                    {"Done. You can close this window.", label},
                 });
 }
 

@@ -20,7 +20,7 @@ import pyatspi
 SCREEN = (1024, 768)
 TITLE = "Install tovik"
 HEADING = "Setting up tovik on this computer"
-DONE = "Done. You can close this window and put the installer in the Trash."
+DONE = "Done. You can close this window."
 NOT_FINISHED = "Not finished. In Terminal: "
 AGENT_UP = " && tovik agent up"
 LONG_NOTE = " ".join(f"word{i}" for i in range(600))
@@ -276,8 +276,39 @@ def copy_command(program):
         check(installer.process.poll() is None, "copying ended the program")
 
 
+def visible_windows():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", TITLE],
+                           capture_output=True, text=True).stdout.split()
+    return found
+
+
+def later_copy_brings_the_window_back(program):
+    """A second copy started while the first shows its window changes nothing but bringing
+    that window back to the front, and ends with status 0; a first copy killed outright
+    leaves nothing behind that would keep the next from opening its window."""
+    with Installer(program, "ok,fail") as first:
+        window = wait_for(visible_windows, "the window")[0]
+        subprocess.run(["xdotool", "windowminimize", "--sync", window], check=True)
+        check(visible_windows() == [], "the window did not go")
+        environment = dict(os.environ, QT_QPA_PLATFORM="xcb", APP_CHILD_STEPS="ok")
+        environment.pop("TOVIK_INSTALL_QUIT", None)
+        later = subprocess.run([program], env=environment, capture_output=True, text=True,
+                               timeout=60)
+        check(later.returncode == 0, f"the later copy ended with {later.returncode}: "
+              f"{later.stdout}{later.stderr}")
+        check(later.stdout == "" and later.stderr == "",
+              f"the later copy ran: {later.stdout}{later.stderr}")
+        check(wait_for(visible_windows, "the window back", limit=10) == [window],
+              f"windows: {visible_windows()}")
+        check(first.process.poll() is None, "the first copy ended")
+    # Installer.end killed the first copy with SIGKILL.
+    with Installer(program, "ok") as after:
+        check(after.window is not None, "no window after a killed copy")
+
+
 CASES = {case.__name__: case for case in (whole_run, failed_run, long_failure_stays_on_screen,
-                                         keypad_enter_closes, copy_command)}
+                                         keypad_enter_closes, copy_command,
+                                         later_copy_brings_the_window_back)}
 
 
 def main():

@@ -1,7 +1,10 @@
 #include "window/run_in_window.h"
 
 #include "platform/environment.h"
+#include "platform/instance_lock.h"
 #include "platform/process.h"
+#include "window/bring_to_front.h"
+#include "window/display_check.h"
 #include "window/icon_pixels.h"
 #include "window/installer_window.h"
 
@@ -55,22 +58,19 @@ bool hasDisplay() {
 }
 
 void runInWindow(const std::function<void(InstallerView&)>& work,
-                 [[maybe_unused]] const std::function<void()>& stop) {
-    // The toolkit keeps pointers to these for its whole life, so they must never move.
-    static int argc = 1;
-    static char name[] = "tovik-installer";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication::setApplicationName(name);
+                 [[maybe_unused]] const std::function<void()>& stop,
+                 const std::string& qtPlatform) {
+    QGuiApplication::setApplicationName("tovik-installer");
     QGuiApplication::setDesktopFileName(kDesktopFileName);
-    // Neither is ever destroyed: the process ends with _exit, never by tearing the toolkit
-    // down under a worker that may still be using it.
-    new QApplication(argc, argv);
+    startToolkit(qtPlatform);
     QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
     auto* window = new InstallerWindow;
     QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
     window->show();
     window->raise();
     window->activateWindow();
+    // A copy started later brings this window to the front instead of running.
+    answerLaterCopies(window, platform::instanceSocketPath());
     platform::runInBackground([window, work] { work(*window); });
     QApplication::exec();
     platform::endProcess(0);

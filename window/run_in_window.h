@@ -4,6 +4,7 @@
 #include "app/installer_view.h"
 
 #include <functional>
+#include <string>
 
 namespace ui {
 
@@ -11,10 +12,12 @@ namespace ui {
 // QT_QPA_PLATFORM names a platform of the toolkit's (offscreen, say). A Mac always has one.
 bool hasDisplay();
 
-// Makes the application object and the window, shows it, runs work(window) on a worker
-// thread and the event loop on this one. `stop` ends a run that the user stops before its
-// end. Never returns.
+// Makes the application object (on the toolkit platform `qtPlatform` that checkDisplay
+// chose; empty leaves the choice to the toolkit) and the window, shows it, runs work(window)
+// on a worker thread and the event loop on this one. `stop` ends a run that the user stops
+// before its end. Never returns.
 [[noreturn]] void runInWindow(const std::function<void(InstallerView&)>& work,
-                              const std::function<void()>& stop);
+                              const std::function<void()>& stop,
+                              const std::string& qtPlatform = {});
 
 } // namespace ui

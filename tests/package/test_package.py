@@ -166,7 +166,7 @@ class PackageContents(unittest.TestCase):
         for needed in ("zsh", "curl", "perl", "libc6", "libstdc++6", "libqt6core6",
                        "libqt6widgets6"):
             self.assertIn(needed, depends)
-        self.assertEqual(field("Recommends"), "xdg-utils, libgtk-3-bin")
+        self.assertEqual(field("Recommends"), "xdg-utils, libgtk-3-bin, qt6-wayland")
         summary, _, long = field("Description").partition("\n")
         self.assertTrue(summary and len(long.splitlines()) >= 3, field("Description"))
 
@@ -177,6 +177,8 @@ class PackageContents(unittest.TestCase):
                                         .read_bytes()).decode()
             man = run("man", "--warnings", "-l", str(root / f"usr/share/man/man1/{PACKAGE}.1.gz"),
                       env={**os.environ, "MANWIDTH": "80", "MAN_KEEP_FORMATTING": ""})
+            version = run(str(root / f"usr/bin/{PACKAGE}"), "--version")
+        self.assertEqual(version.stdout, f"{PACKAGE} {VERSION}\n")
         self.assertTrue(changelog.startswith(f"{PACKAGE} ({VERSION}) "), changelog)
         self.assertEqual(man.stderr, "")
         self.assertIn(f"tovik-installer {VERSION}", man.stdout)

@@ -1,0 +1,88 @@
+#include "app/arguments.h"
+
+#include "app/exit_status.h"
+#include "app/log_location.h"
+#include "platform/process.h"
+#include "setup/flags.h"
+
+#include <cstdio>
+
+namespace arguments {
+
+namespace {
+
+constexpr const char* kProgram = "tovik-installer";
+
+void print(std::FILE* stream, const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+} // namespace
+
+Parsed parse(const std::vector<std::string>& words) {
+    Parsed parsed;
+    for (const std::string& word : words) {
+        if (word == "--help" || word == "-h")
+            parsed.request = Request::help;
+        else if (word == "--version" && parsed.request != Request::help)
+            parsed.request = Request::version;
+        else if (word != "--version")
+            return {Request::unknown, word};
+    }
+    return parsed;
+}
+
+std::string helpText() {
+    std::string text = std::string("Usage: ") + kProgram + " [--help | --version]\n\n" +
+                       "Sets up the tovik command-line tool in four steps: gets the tool (or\n"
+                       "downloads its install script, checks its SHA-256 digest and runs it),\n"
+                       "starts its agent now and at login, turns on its hooks for Claude Code,\n"
+                       "and pairs it with the Tovik companion app. It shows its progress in a\n"
+                       "window, or on standard output when there is no display and\n" +
+                       flags::quit + "=1.\n\n" +
+                       "Options:\n"
+                       "  -h, --help   show this help and exit\n"
+                       "  --version    show the version and exit\n\n"
+                       "Environment (each variable is on when its value is exactly 1):\n" +
+                       "  " + flags::only + "   run only the first step\n" + "  " + flags::fresh +
+                       "  count the tool as present only in ~/.local/bin or ~/.tovik/bin\n" + "  " +
+                       flags::quit +
+                       "   exit as soon as the run is over; with no display, run\n"
+                       "                       without a window, on standard output\n\n"
+                       "Exit status:\n";
+    for (const exit_status::Meaning& meaning : exit_status::meanings)
+        text += "  " + std::to_string(meaning.status) + "  " + meaning.text + "\n";
+    text += std::string("\nThe log of each run:\n  ") + log_location::described + "\n";
+    if (*log_location::byDefault != '\0')
+        text += std::string("  (by default ") + log_location::byDefault + ")\n";
+    return text;
+}
+
+std::string versionText() {
+    return std::string(kProgram) + " " + TOVIK_VERSION + "\n";
+}
+
+std::string unknownArgumentLine(const std::string& argument) {
+    return std::string(kProgram) + ": unknown argument '" + argument + "'; see " + kProgram +
+           " --help\n";
+}
+
+void answer(int argc, char** argv) {
+    const Parsed parsed = parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (parsed.request) {
+    case Request::run:
+        return;
+    case Request::help:
+        print(stdout, helpText());
+        break;
+    case Request::version:
+        print(stdout, versionText());
+        break;
+    case Request::unknown:
+        print(stderr, unknownArgumentLine(parsed.unknown));
+        platform::endProcess(exit_status::usageOrDisplay);
+    }
+    platform::endProcess(exit_status::allDone);
+}
+
+} // namespace arguments

@@ -1,0 +1,167 @@
+#include "platform/instance_lock.h"
+
+#include "platform/environment.h"
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kFolderName = "tovik-installer";
+constexpr const char* kWindowWord = "window";
+
+// A folder of this user's that nobody else can enter.
+bool isPrivateFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && path.starts_with('/') && lstat(path.c_str(), &info) == 0 &&
+           S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+// Our folder inside `parent`, made private if missing; empty when it is not private.
+std::string ownFolderIn(const std::string& parent) {
+    const std::string folder = parent + "/" + kFolderName;
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return isPrivateFolder(folder) ? folder : std::string();
+}
+
+std::string cacheFolder() {
+    const std::string named = environmentValue("XDG_CACHE_HOME").value_or("");
+    if (named.starts_with('/'))
+        return named;
+    const std::string cache = inHomeDirectory("/.cache");
+    if (!cache.empty())
+        mkdir(cache.c_str(), 0700);
+    return cache;
+}
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[128];
+    ssize_t count = 0;
+    off_t at = 0;
+    while ((count = pread(fd, buffer, sizeof buffer, at)) > 0) {
+        text.append(buffer, static_cast<std::size_t>(count));
+        at += count;
+    }
+    return text;
+}
+
+bool alive(long pid) {
+    return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// A copy that ends between our connecting and sending must not end this one with SIGPIPE.
+int quietSendFlags([[maybe_unused]] int fd) {
+#ifdef __APPLE__
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
+    return 0;
+#else
+    return MSG_NOSIGNAL;
+#endif
+}
+
+bool knockOnce(const std::string& socketPath) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    bool answered = false;
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        send(fd, "front\n", 6, quietSendFlags(fd)) == 6) {
+        pollfd reply{fd, POLLIN, 0};
+        char answer = 0;
+        answered =
+            poll(&reply, 1, 5000) == 1 && recv(fd, &answer, 1, 0) == 1 && answer == frontAnswer;
+    }
+    close(fd);
+    return answered;
+}
+
+} // namespace
+
+std::string instanceFolder() {
+    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+        std::string parent = environmentValue(variable).value_or("");
+        while (parent.size() > 1 && parent.ends_with('/'))
+            parent.pop_back();
+        if (isPrivateFolder(parent))
+            return ownFolderIn(parent);
+    }
+    const std::string cache = cacheFolder();
+    return cache.empty() ? std::string() : ownFolderIn(cache);
+}
+
+std::string instanceSocketPath() {
+    const std::string folder = instanceFolder();
+    return folder.empty() ? std::string() : folder + "/window";
+}
+
+InstanceLock takeInstanceLock(bool showsWindow) {
+    const std::string folder = instanceFolder();
+    if (folder.empty())
+        return {};
+    const std::string path = folder + "/lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return {};
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Kept open, and so locked, until the process ends.
+        const std::string record =
+            std::to_string(getpid()) + (showsWindow ? std::string(" ") + kWindowWord : "") + "\n";
+        // Should this fail, the lock still holds; a later copy just cannot name us.
+        const bool recorded =
+            ftruncate(fd, 0) == 0 && pwrite(fd, record.data(), record.size(), 0) >= 0;
+        (void)recorded;
+        return {InstanceLock::State::held, 0, false};
+    }
+    if (errno != EWOULDBLOCK) {
+        close(fd);
+        return {};
+    }
+    // The holder writes its record right after taking the lock: give it a moment.
+    std::string record;
+    for (int tries = 0; tries < 100 && (record = readAll(fd)).find('\n') == std::string::npos;
+         ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    close(fd);
+    InstanceLock lock{InstanceLock::State::heldElsewhere, 0, false};
+    std::istringstream words(record);
+    std::string word;
+    words >> lock.holder >> word;
+    lock.holderShowsWindow = word == kWindowWord;
+    return lock;
+}
+
+bool knockAtRunningCopy(const std::string& socketPath, long holder, int patienceMs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
+    while (true) {
+        if (knockOnce(socketPath))
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline || !alive(holder))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,237 @@
+#include "window/display_check.h"
+
+#include "app/exit_status.h"
+#include "platform/display_probe.h"
+#include "platform/environment.h"
+#include "platform/process.h"
+#include "setup/flags.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QPluginLoader>
+#include <QStringList>
+#include <QtGlobal>
+
+#ifdef __APPLE__
+#include <CoreGraphics/CoreGraphics.h>
+#endif
+
+#include <cctype>
+#include <cstdio>
+#include <mutex>
+
+namespace ui {
+
+namespace {
+
+using Outcome = DisplayCheck::Outcome;
+
+std::string valueOf(const DisplayWorld& world, const char* name) {
+    return world.environment(name).value_or("");
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+std::string lowered(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The platforms to try, in order: QT_QPA_PLATFORM's list when it names one; else the
+// toolkit's own choice from the session type (Wayland first in a Wayland session, except on
+// GNOME, where the toolkit prefers X11), then whichever other display the environment names.
+std::vector<std::string> platformsToTry(const DisplayWorld& world) {
+    const std::string named = valueOf(world, "QT_QPA_PLATFORM");
+    if (!named.empty())
+        return split(named, ';');
+    std::vector<std::string> order;
+    const std::string session = valueOf(world, "XDG_SESSION_TYPE");
+    const bool gnome =
+        lowered(valueOf(world, "XDG_CURRENT_DESKTOP") + valueOf(world, "XDG_SESSION_DESKTOP"))
+            .find("gnome") != std::string::npos;
+    if (session == "wayland" && !gnome)
+        order.push_back("wayland");
+    order.push_back("xcb");
+    if (!valueOf(world, "WAYLAND_DISPLAY").empty() && order.front() != "wayland")
+        order.push_back("wayland");
+    return order;
+}
+
+std::string waylandName(const DisplayWorld& world) {
+    const std::string name = valueOf(world, "WAYLAND_DISPLAY");
+    return name.empty() ? "wayland-0" : name;
+}
+
+struct Attempt {
+    bool usable = false;
+    // How much it says, for the one problem reported when nothing is usable: a display that
+    // answers but lacks its plugin (2) over a named display that does not answer (1) over a
+    // display that the environment does not even name (0).
+    int weight = 0;
+    std::string problem;
+};
+
+Attempt attempt(const DisplayWorld& world, const std::string& platform) {
+    const std::string base = platform.substr(0, platform.find(':'));
+    const bool x11 = base == "xcb";
+    const bool wayland = base.starts_with("wayland");
+    if (!x11 && !wayland) {
+        if (world.hasPlugin(base))
+            return {true, 0, {}};
+        return {false, 1, "the toolkit has no platform plugin named \"" + base + "\""};
+    }
+    const std::string display = valueOf(world, x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    const bool answers = x11 ? world.x11Answers(display) : world.waylandAnswers(display);
+    if (!answers) {
+        if (x11 && display.empty())
+            return {false, 0, "DISPLAY is not set"};
+        return {false, display.empty() ? 0 : 1,
+                x11 ? "cannot reach the X display " + display
+                    : "cannot reach the Wayland display " + waylandName(world)};
+    }
+    if (world.hasPlugin(base))
+        return {true, 0, {}};
+    return {false, 2,
+            x11 ? "the X display " + valueOf(world, "DISPLAY") +
+                      " needs the toolkit's X11 platform plugin (Debian package libqt6gui6)"
+                : "the Wayland display " + waylandName(world) +
+                      " needs the toolkit's Wayland platform plugin (Debian package qt6-wayland)"};
+}
+
+bool displayNamed(const DisplayWorld& world) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (!valueOf(world, name).empty())
+            return true;
+    return false;
+}
+
+// Where the toolkit looks for platform plugins.
+[[maybe_unused]] QStringList pluginFolders() {
+    QStringList folders;
+    if (const QString named = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !named.isEmpty())
+        folders << named;
+    for (const QString& path :
+         qEnvironmentVariable("QT_PLUGIN_PATH").split(':', Qt::SkipEmptyParts))
+        folders << path + "/platforms";
+    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
+    return folders;
+}
+
+// Reads the plugins' own descriptions, not their file names; nothing is loaded.
+[[maybe_unused]] bool hasPlatformPlugin(const std::string& name) {
+    const QString wanted = QString::fromStdString(name).toLower();
+    for (const QString& folder : pluginFolders()) {
+        const QDir dir(folder);
+        for (const QString& file : dir.entryList(QDir::Files)) {
+            const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
+            for (const auto key : meta.value("MetaData").toObject().value("Keys").toArray())
+                if (key.toString().toLower() == wanted)
+                    return true;
+        }
+    }
+    return false;
+}
+
+// Held back while the toolkit starts.
+std::mutex heldLock;
+std::vector<std::string> held;
+QtMessageHandler previousHandler = nullptr;
+std::string startingPlatform;
+
+void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        const std::string problem =
+            "the window system did not start" +
+            (startingPlatform.empty() ? std::string() : " on \"" + startingPlatform + "\"");
+        const std::string line = unusableDisplayLine(problem);
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        platform::endProcess(exit_status::usageOrDisplay);
+    }
+    (void)context;
+    std::lock_guard<std::mutex> hold(heldLock);
+    held.push_back(text.toStdString());
+}
+
+} // namespace
+
+#ifdef __APPLE__
+// A terminal session without the window server (logged in over SSH) has no session
+// dictionary; the toolkit would fail there.
+DisplayCheck checkDisplay() {
+    if (!platform::environmentValue("QT_QPA_PLATFORM").value_or("").empty())
+        return {Outcome::usable, {}, {}};
+    CFDictionaryRef session = CGSessionCopyCurrentDictionary();
+    if (session == nullptr)
+        return {Outcome::unusable, {}, "this session has no window server (logged in over SSH?)"};
+    CFRelease(session);
+    return {Outcome::usable, {}, {}};
+}
+#else
+DisplayCheck checkDisplay() {
+    return checkDisplay(DisplayWorld{
+        [](const char* name) { return platform::environmentValue(name); },
+        hasPlatformPlugin,
+        platform::x11DisplayAnswers,
+        platform::waylandDisplayAnswers,
+    });
+}
+#endif
+
+DisplayCheck checkDisplay(const DisplayWorld& world) {
+    if (!displayNamed(world))
+        return {};
+    std::optional<Attempt> report;
+    for (const std::string& platform : platformsToTry(world)) {
+        Attempt tried = attempt(world, platform);
+        if (tried.usable)
+            return {Outcome::usable, platform, {}};
+        if (!report || tried.weight > report->weight)
+            report = tried;
+    }
+    return {Outcome::unusable, {}, report ? report->problem : "no platform to try"};
+}
+
+std::string unusableDisplayLine(const std::string& problem) {
+    return "tovik-installer: " + problem + "; to install without a window, run it with " +
+           flags::quit + "=1\n";
+}
+
+void startToolkit(const std::string& qtPlatform) {
+    // The toolkit keeps pointers to these for its whole life, so they must never move. The
+    // platform goes on its command line rather than into QT_QPA_PLATFORM, which every
+    // command the installer starts would inherit.
+    static int argc = 1;
+    static char name[] = "tovik-installer";
+    static char platformOption[] = "-platform";
+    static std::string platformName;
+    static char* argv[] = {name, nullptr, nullptr, nullptr};
+    if (!qtPlatform.empty()) {
+        platformName = qtPlatform;
+        argv[1] = platformOption;
+        argv[2] = platformName.data();
+        argc = 3;
+    }
+    startingPlatform = qtPlatform;
+    previousHandler = qInstallMessageHandler(startHandler);
+    // Never destroyed: the process ends with _exit, never by tearing the toolkit down under a
+    // worker that may still be using it.
+    new QApplication(argc, argv);
+    qInstallMessageHandler(previousHandler);
+    std::lock_guard<std::mutex> hold(heldLock);
+    for (const std::string& text : held)
+        std::fprintf(stderr, "%s\n", text.c_str());
+    held.clear();
+}
+
+} // namespace ui

@@ -1,0 +1,51 @@
+// Whether the installer's window can be opened, asked before the toolkit starts: a display
+// that is not there, or one the toolkit has no platform plugin for, ends in one clear line
+// instead of the toolkit's abort. Plain C++ header: the caller needs no toolkit.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+struct DisplayCheck {
+    enum class Outcome {
+        // No display is named at all.
+        none,
+        usable,
+        // A display is named but cannot be used.
+        unusable,
+    };
+    Outcome outcome = Outcome::none;
+    // Usable: the toolkit platform to start with ("xcb", "wayland", "offscreen"...); empty
+    // leaves the choice to the toolkit.
+    std::string platform;
+    // Unusable: what is wrong, naming the display or the missing plugin and its package.
+    std::string problem;
+};
+
+DisplayCheck checkDisplay();
+
+// What the check is made of, so that its choices can be tried without a display.
+struct DisplayWorld {
+    std::function<std::optional<std::string>(const char*)> environment;
+    // Whether the toolkit has a platform plugin of that name.
+    std::function<bool(const std::string&)> hasPlugin;
+    std::function<bool(const std::string&)> x11Answers;
+    std::function<bool(const std::string&)> waylandAnswers;
+};
+
+DisplayCheck checkDisplay(const DisplayWorld& world);
+
+// The line for standard error when the display cannot be used and the quit flag is off.
+std::string unusableDisplayLine(const std::string& problem);
+
+// Makes the application object on the platform the check chose (empty: the toolkit's own
+// choice). A fatal error there (a platform that fails although the check passed) becomes
+// unusableDisplayLine and exit status 2, never an abort with a core file; the toolkit's
+// warnings meanwhile are held back, and shown only once it has started.
+void startToolkit(const std::string& qtPlatform);
+
+} // namespace ui
