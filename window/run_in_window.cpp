@@ -65,7 +65,10 @@ void runInWindow(const std::function<void(InstallerView&)>& work,
     // Neither is ever destroyed: the process ends with _exit, never by tearing the toolkit
     // down under a worker that may still be using it.
     new QApplication(argc, argv);
+#ifndef __APPLE__
+    // On a Mac the bundle's own icon stands in the Dock at every size; this would replace it.
     QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
+#endif
     auto* window = new InstallerWindow;
     QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
     window->show();
