@@ -27,14 +27,11 @@ if(APPLE)
     option(TOVIK_BUNDLE_CHECK "Put a program with no steps into the bundle (CI checks only)" OFF)
 
     install(TARGETS tovik-installer BUNDLE DESTINATION .)
-    set(_tovik_extra "")
     if(TOVIK_BUNDLE_CHECK)
         add_executable(installer-no-steps "${PROJECT_SOURCE_DIR}/bench/installer_empty.cpp")
         target_link_libraries(installer-no-steps PRIVATE tovik_app)
         set_target_properties(installer-no-steps PROPERTIES INSTALL_RPATH "${TOVIK_BUNDLE_RPATH}")
         install(TARGETS installer-no-steps RUNTIME DESTINATION "${_tovik_app}/Contents/MacOS")
-        set(_tovik_extra
-            "ADDITIONAL_EXECUTABLES \"\${QT_DEPLOY_PREFIX}/${_tovik_app}/Contents/MacOS/installer-no-steps\"")
     endif()
     # macdeployqt copies the Qt frameworks and plugins into the installed bundle, then the
     # bundle is signed again (cmake/SignBundle.cmake). Written out here rather than through
@@ -42,7 +39,7 @@ if(APPLE)
     # split "Install tovik.app" at the space.
     set(_tovik_deploy "${CMAKE_CURRENT_BINARY_DIR}/deploy-bundle.cmake")
     file(GENERATE OUTPUT "${_tovik_deploy}" CONTENT "include(\"${QT_DEPLOY_SUPPORT}\")
-qt6_deploy_runtime_dependencies(EXECUTABLE \"${_tovik_app}\" ${_tovik_extra})
+qt6_deploy_runtime_dependencies(EXECUTABLE \"${_tovik_app}\")
 set(TOVIK_BUNDLE \"\${QT_DEPLOY_PREFIX}/${_tovik_app}\")
 set(TOVIK_CODESIGN_IDENTITY \"${TOVIK_CODESIGN_IDENTITY}\")
 include(\"${CMAKE_CURRENT_LIST_DIR}/SignBundle.cmake\")
