@@ -26,9 +26,11 @@ class DefaultConfigure(unittest.TestCase):
 
     def test_compiles_with_warnings_but_not_as_errors(self):
         with tempfile.TemporaryDirectory() as folder:
-            # The environment's CMake settings (a generator, flags) would not be the default.
+            # Compilers and flags from the environment would not be the default; the generator
+            # (this build's own) changes no flag.
             environment = {key: value for key, value in os.environ.items()
-                           if not key.startswith(("CMAKE_", "CXXFLAGS", "CXX"))}
+                           if key == "CMAKE_GENERATOR"
+                           or not key.startswith(("CMAKE_", "CXXFLAGS", "CXX", "CC"))}
             result = subprocess.run([os.environ["CMAKE_COMMAND"], "-S", str(SOURCE), "-B", folder],
                                     capture_output=True, text=True, env=environment, timeout=240)
             self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
