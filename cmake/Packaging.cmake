@@ -17,13 +17,32 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_SOURCE_GENERATOR "")
 
 if(APPLE)
+    include(${CMAKE_CURRENT_LIST_DIR}/MacBundle.cmake)
+    set(_tovik_app "${TOVIK_BUNDLE_NAME}.app")
+    set(TOVIK_CODESIGN_IDENTITY "" CACHE STRING
+        "Signing identity for the installed bundle; empty signs it ad hoc (docs/macos-signing.md)")
+    # A program with no steps inside the bundle, beside the installer: it starts with the
+    # bundle's own frameworks, plugins and Info.plist but runs no command, so the Mac job can
+    # check that the bundle starts. Never in a bundle that is shipped.
+    option(TOVIK_BUNDLE_CHECK "Put a program with no steps into the bundle (CI checks only)" OFF)
+
     install(TARGETS tovik-installer BUNDLE DESTINATION .)
-    # macdeployqt copies the Qt frameworks and plugins into the installed bundle. Written
-    # out here rather than through qt_generate_deploy_app_script, whose script leaves the
-    # bundle's name unquoted and would split "Install tovik.app" at the space.
+    if(TOVIK_BUNDLE_CHECK)
+        add_executable(installer-no-steps "${PROJECT_SOURCE_DIR}/bench/installer_empty.cpp")
+        target_link_libraries(installer-no-steps PRIVATE tovik_app)
+        set_target_properties(installer-no-steps PROPERTIES INSTALL_RPATH "${TOVIK_BUNDLE_RPATH}")
+        install(TARGETS installer-no-steps RUNTIME DESTINATION "${_tovik_app}/Contents/MacOS")
+    endif()
+    # macdeployqt copies the Qt frameworks and plugins into the installed bundle, then the
+    # bundle is signed again (cmake/SignBundle.cmake). Written out here rather than through
+    # qt_generate_deploy_app_script, whose script leaves the bundle's name unquoted and would
+    # split "Install tovik.app" at the space.
     set(_tovik_deploy "${CMAKE_CURRENT_BINARY_DIR}/deploy-bundle.cmake")
     file(GENERATE OUTPUT "${_tovik_deploy}" CONTENT "include(\"${QT_DEPLOY_SUPPORT}\")
-qt6_deploy_runtime_dependencies(EXECUTABLE \"$<TARGET_FILE_NAME:tovik-installer>.app\")
+qt6_deploy_runtime_dependencies(EXECUTABLE \"${_tovik_app}\")
+set(TOVIK_BUNDLE \"\${QT_DEPLOY_PREFIX}/${_tovik_app}\")
+set(TOVIK_CODESIGN_IDENTITY \"${TOVIK_CODESIGN_IDENTITY}\")
+include(\"${CMAKE_CURRENT_LIST_DIR}/SignBundle.cmake\")
 ")
     install(SCRIPT "${_tovik_deploy}")
 

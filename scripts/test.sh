@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the installer and runs every test twice: in the normal build (which also builds the
-# Debian package and checks it) and in a build with AddressSanitizer and
-# UndefinedBehaviorSanitizer; then the tests of the hand-offs between the worker and the main
-# thread once more under ThreadSanitizer.
+# Builds the installer and runs every test: in the normal build (GCC, which also builds the
+# Debian package and checks it); in a build with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the tests of the hand-offs between the worker and the main
+# thread once more under ThreadSanitizer; and the code that needs no Qt, with its tests, on
+# clang and libc++, the compiler and standard library of a Mac. Every build stops on a warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -15,8 +16,9 @@ export QT_QPA_PLATFORM=offscreen
 digest=$(scripts/sandbox.sh --digest)
 
 # A compiler cache makes a second run cheap. Debug information is kept to line tables, all
-# that sanitizer reports and failed assertions need; the sanitizer builds are optimised at
-# -O1, as the sanitizers' own guides advise, which compiles in about half the time of -O2.
+# that sanitizer reports and failed assertions need; the sanitizer and libc++ builds are
+# optimised at -O1, as the sanitizers' own guides advise, which compiles in about half the
+# time of -O2.
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
@@ -30,7 +32,7 @@ configure() { # folder, optimisation, extra cmake arguments...
         -DTOVIK_INSTALL_SCRIPT_DIGEST="$digest" -DTOVIK_TESTS=ON -DTOVIK_WERROR=ON "$@" >/dev/null
 }
 
-configure build -O2
+configure build -O2 -DCMAKE_CXX_COMPILER=g++
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
@@ -38,12 +40,28 @@ supp="$PWD/tests/sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-configure build-asan -O1 -DTOVIK_SANITIZE=ON
+configure build-asan -O1 -DCMAKE_CXX_COMPILER=clang++ -DTOVIK_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan -j "$jobs" --output-on-failure
 
 # atexit_sleep_ms=0: the tests time how fast an installer process ends.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0:suppressions=$supp/tsan.supp"
-configure build-tsan -O1 -DTOVIK_TSAN=ON
+configure build-tsan -O1 -DCMAKE_CXX_COMPILER=g++ -DTOVIK_TSAN=ON
 cmake --build build-tsan -j "$jobs" --target app_runner_test app_process_test app_child e2e_window_test
 ctest --test-dir build-tsan -j "$jobs" --output-on-failure -L threads
+
+# libc++: GoogleTest from Debian's sources, built once with the same standard library (a
+# library built against libstdc++ cannot be linked with it), then everything without Qt.
+libcxx=(-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS=-stdlib=libc++)
+gtest=$PWD/build-libcxx/googletest
+if [ ! -f "$gtest/install/lib/cmake/GTest/GTestConfig.cmake" ]; then
+    cmake -S /usr/src/googletest -B "$gtest/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        "${launcher[@]}" "${libcxx[@]}" -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON \
+        -DCMAKE_INSTALL_PREFIX="$gtest/install" >/dev/null
+    cmake --build "$gtest/build" -j "$jobs" >/dev/null
+    cmake --install "$gtest/build" >/dev/null
+fi
+configure build-libcxx -O1 "${libcxx[@]}" -DTOVIK_WINDOW=OFF \
+    -DGTest_DIR="$gtest/install/lib/cmake/GTest"
+cmake --build build-libcxx -j "$jobs"
+ctest --test-dir build-libcxx -j "$jobs" --output-on-failure

@@ -1,5 +1,9 @@
 # The installer window and step runner: in-process tests on Qt's offscreen platform, tests of
 # how the process ends through a child program, and the real program in a real X window.
+if(NOT TOVIK_WINDOW)
+    return()
+endif()
+
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
 tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_app Qt6::Widgets Qt6::Test

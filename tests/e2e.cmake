@@ -1,5 +1,8 @@
 # The whole installer, end to end, in a sandbox. The build must expect the install script
 # that the sandbox serves: configure with -DTOVIK_INSTALL_SCRIPT_DIGEST=$(scripts/sandbox.sh --digest).
+if(NOT TOVIK_WINDOW)
+    return()
+endif()
 
 tovik_test(e2e_installer_test SOURCES e2e_installer.cpp LIBS tovik_setup)
 add_dependencies(e2e_installer_test tovik-installer)

@@ -1,7 +1,8 @@
 # What users get: the Debian package and the Mac bundle's Info.plist (tests/package/).
 # The package is built once, from a clean copy of the tracked sources, by the test
-# package_build; the other package tests read that one package. Sanitizer builds skip them:
-# the package is a release build of its own, the same whatever this build is.
+# package_build; the other package tests read that one package. Sanitizer builds and builds
+# without the window skip them: the package is a release build of its own, the same whatever
+# this build is.
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(package_tests "${CMAKE_CURRENT_SOURCE_DIR}/package")
@@ -20,7 +21,7 @@ endfunction()
 tovik_package_test(InfoPlist)
 tovik_package_test(PackageScript)
 
-if(NOT TOVIK_SANITIZE AND NOT TOVIK_TSAN AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+if(TOVIK_WINDOW AND NOT TOVIK_SANITIZE AND NOT TOVIK_TSAN AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     add_test(NAME package_build
              COMMAND "${package_tests}/build_clean.sh" "${PROJECT_SOURCE_DIR}" "${package_out}")
     set_tests_properties(package_build PROPERTIES

@@ -45,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LastLine, EverySpaceSeparatorIsBlank) {
     for (std::string_view space : unicode::spaceSeparators) {
-        const std::string blank = "\t" + std::string(space) + std::string(space) + "\t";
+        // Appended in order: GCC 12 at -O3 misreads prepending to a temporary as an
+        // overlapping copy (-Wrestrict).
+        const std::string blank = std::string("\t").append(space).append(space).append("\t");
         EXPECT_EQ(lastLine("kept\n" + blank + "\n"), "kept") << space;
         EXPECT_EQ(lastLine("kept\n" + blank + "x"), blank + "x") << space;
     }

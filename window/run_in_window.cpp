@@ -63,7 +63,10 @@ void runInWindow(const std::function<void(InstallerView&)>& work,
     QGuiApplication::setApplicationName("tovik-installer");
     QGuiApplication::setDesktopFileName(kDesktopFileName);
     startToolkit(qtPlatform);
+#ifndef __APPLE__
+    // On a Mac the bundle's own icon stands in the Dock at every size; this would replace it.
     QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
+#endif
     auto* window = new InstallerWindow;
     QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
     window->show();

@@ -58,14 +58,18 @@ def build_default(name):
 class InfoPlist(unittest.TestCase):
     """The Info.plist CMake would put into "Install tovik.app"."""
 
-    def test_holds_what_macos_needs_to_open_the_bundle(self):
+    @staticmethod
+    def rendered(*settings):
         with tempfile.TemporaryDirectory() as folder:
             out = Path(folder) / "Info.plist"
             run(os.environ["CMAKE_COMMAND"], f"-DSOURCE={SOURCE}", f"-DPROJECT_VERSION={VERSION}",
-                f"-DOUT={out}", "-P", str(Path(__file__).with_name("render_info_plist.cmake")))
+                f"-DOUT={out}", *settings, "-P",
+                str(Path(__file__).with_name("render_info_plist.cmake")))
             with out.open("rb") as file:
-                plist = plistlib.load(file)
+                return plistlib.load(file)
 
+    def test_holds_what_macos_needs_to_open_the_bundle(self):
+        plist = self.rendered()
         expected = {
             "CFBundleIdentifier": APP_ID,
             "CFBundleName": "Install tovik",
@@ -80,10 +84,27 @@ class InfoPlist(unittest.TestCase):
             "NSHighResolutionCapable": True,
         }
         self.assertEqual({key: plist.get(key) for key in expected}, expected)
-        self.assertRegex(plist.get("LSMinimumSystemVersion", ""), r"^\d+\.\d+(\.\d+)?$")
+        # The project's own deployment target, no older than current Qt's oldest macOS.
+        minimum = plist.get("LSMinimumSystemVersion", "")
+        self.assertRegex(minimum, r"^\d+\.\d+(\.\d+)?$")
+        self.assertGreaterEqual(tuple(map(int, minimum.split("."))), (13, 0))
         unfilled = {key: value for key, value in plist.items()
                     if isinstance(value, str) and (not value or "${" in value)}
         self.assertEqual(unfilled, {})
+
+    def test_oldest_macos_is_the_deployment_target(self):
+        for target in ("14.2", "13.0.1"):
+            with self.subTest(target):
+                plist = self.rendered(f"-DCMAKE_OSX_DEPLOYMENT_TARGET={target}")
+                self.assertEqual(plist.get("LSMinimumSystemVersion"), target)
+
+    def test_asks_for_the_desktop_in_one_plain_sentence(self):
+        """Listing ~/Desktop makes macOS ask the user; the question carries this text."""
+        text = self.rendered().get("NSDesktopFolderUsageDescription", "")
+        self.assertIn("pair file", text)
+        self.assertIn("Desktop", text)
+        self.assertRegex(text, r"^[A-Z][^.!?]*\.$")
+        self.assertNotIn("\n", text)
 
 
 class PackageScript(unittest.TestCase):
