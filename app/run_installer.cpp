@@ -11,6 +11,8 @@
 #include <string>
 
 void runInstaller(Installer::StepSource stepSource) {
+    // Before any step can start a command that a stop must end.
+    stopRunOnSignals();
     if (!ui::hasDisplay()) {
         if (!platform::environmentFlag(flags::quit)) {
             std::fprintf(stderr,

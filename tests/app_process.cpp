@@ -2,6 +2,7 @@
 // moment, also while a step blocks, without a crash, a hang or waiting for the worker; and a
 // run with no display at all.
 #include "fixtures/process.h"
+#include "fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@ constexpr milliseconds kStartLimit{20000};
 
 EnvironmentChanges childEnvironment(const std::string& steps,
                                     std::optional<std::string> quitFlag = std::nullopt) {
-    return {{"QT_QPA_PLATFORM", "offscreen"},
+    return {{"HOME", programFolder().path()},
+            {"XDG_STATE_HOME", std::nullopt},
+            {"QT_QPA_PLATFORM", "offscreen"},
             {"APP_CHILD_STEPS", steps},
             {"APP_CHILD_CLOSE_MS", std::nullopt},
             {"TOVIK_INSTALL_QUIT", std::move(quitFlag)}};
@@ -176,7 +179,7 @@ TEST_P(NoDisplayQuitFlagOn, WritesEachLineAsItComesAndEndsWithTheRunsStatus) {
 }
 
 const std::string kNotFinished =
-    "Not finished. In Terminal: " + installLine + " && tovik agent up\n";
+    "Not finished. In Terminal: " + terminalCommand + "\n";
 const std::string kFailureOut = "\u2026  step 1\n\u2713  step 1\nfine\n"
                                 "\u2026  step 2\n\u2717  step 2\nbroke\n" +
                                 kNotFinished;

@@ -3,6 +3,7 @@
 // can do with them: read, select and copy them, scroll them, press Close and copy the
 // command for Terminal.
 #include "app_window_run.h"
+#include "fixtures/temp_dir.h"
 #include "window/icon_pixels.h"
 #include "setup/install_settings.h"
 
@@ -34,7 +35,7 @@ using ui::InstallerWindow;
 using ui::StatusLine;
 
 constexpr const char* kDone = "Done. You can close this window and put the installer in the Trash.";
-const std::string kCommand = installLine + " && tovik agent up";
+const std::string kCommand = terminalCommand;
 const std::string kNotFinished = "Not finished. In Terminal: " + kCommand;
 
 std::mutex messagesLock;
@@ -49,6 +50,9 @@ class InstallerWindowTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         unsetenv("TOVIK_INSTALL_QUIT");
+        // The runner's log goes to the test's own home.
+        setenv("HOME", fixtures::programFolder().path().c_str(), 1);
+        unsetenv("XDG_STATE_HOME");
         app_test::offscreenApplication();
         qInstallMessageHandler(keepMessage);
     }

@@ -285,7 +285,8 @@ def main():
     if "X11_WINDOW_SESSION" not in os.environ:
         runtime = tempfile.mkdtemp(prefix="x11-window-")
         try:
-            environment = dict(os.environ, X11_WINDOW_SESSION="1", XDG_RUNTIME_DIR=runtime)
+            environment = dict(os.environ, X11_WINDOW_SESSION="1", XDG_RUNTIME_DIR=runtime,
+                               XDG_STATE_HOME=os.path.join(runtime, "state"))
             return subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv,
                                   env=environment).returncode
         finally:
