@@ -30,3 +30,8 @@ foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_clos
                      $<TARGET_FILE:app_child> ${case})
     set_tests_properties(app_x11_${case} PROPERTIES TIMEOUT 120)
 endforeach()
+
+# Stopping the installer by a signal while a step's command runs, through the child program.
+tovik_test(app_stop_test SOURCES app_stop.cpp LIBS tovik_shell)
+add_dependencies(app_stop_test app_child)
+target_compile_definitions(app_stop_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
