@@ -35,3 +35,6 @@ endforeach()
 tovik_test(app_stop_test SOURCES app_stop.cpp LIBS tovik_shell)
 add_dependencies(app_stop_test app_child)
 target_compile_definitions(app_stop_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
+
+# The run's log and a failed step's details, from real commands.
+tovik_test(app_log_test SOURCES app_log.cpp LIBS tovik_runner)
