@@ -607,11 +607,20 @@ class KeepingRunEnds final : public InstallerView {
 };
 
 TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucceededAtOnce) {
-    std::vector<SeenLine> atOnce;
+    struct Shown {
+        std::string text;
+        QColor color;
+        QFont font;
+    };
+    std::vector<Shown> atOnce;
     {
         WindowRun run({okStep("Get", "here"), okStep("Start", "running"), okStep("Hooks", "in")});
         ASSERT_TRUE(run.toTheEnd());
-        atOnce = run.lines();
+        for (std::size_t i = 0; i < run.window->lineCount(); ++i) {
+            const StatusLine* line = run.window->statusLine(i);
+            atOnce.push_back(
+                {line->text().toStdString(), line->shownColor(), line->widget()->font()});
+        }
     }
 
     // The first step leaves what the second needs, as the tool's path is shared.
@@ -647,17 +656,12 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
 
     EXPECT_TRUE(view.ends[1].allDone);
     EXPECT_FALSE(view.ends[1].tryAgain);
-    std::vector<SeenLine> seen;
-    for (std::size_t i = 0; i < window.lineCount(); ++i) {
+    ASSERT_EQ(window.lineCount(), atOnce.size());
+    for (std::size_t i = 0; i < atOnce.size(); ++i) {
         const StatusLine* line = window.statusLine(i);
-        seen.push_back({line->text().toStdString(), line->shownColor(),
-                        line->widget()->font().pixelSize(), line->kind()});
-    }
-    ASSERT_EQ(seen.size(), atOnce.size());
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_EQ(seen[i].text, atOnce[i].text);
-        EXPECT_EQ(seen[i].color, atOnce[i].color) << seen[i].text;
-        EXPECT_EQ(seen[i].pixelSize, atOnce[i].pixelSize) << seen[i].text;
+        EXPECT_EQ(line->text().toStdString(), atOnce[i].text);
+        EXPECT_EQ(line->shownColor(), atOnce[i].color) << atOnce[i].text;
+        EXPECT_EQ(line->widget()->font(), atOnce[i].font) << atOnce[i].text;
     }
     EXPECT_EQ(gets, 1);
     EXPECT_EQ(starts, 2);
