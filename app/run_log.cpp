@@ -11,12 +11,14 @@ namespace {
 
 constexpr const char* kFolderName = "/tovik-installer";
 
+#ifndef __APPLE__
 std::string stateHome() {
     std::string variable = platform::environmentValue("XDG_STATE_HOME").value_or("");
     if (variable.starts_with('/'))
         return variable;
     return platform::inHomeDirectory("/.local/state");
 }
+#endif
 
 std::string seconds(std::chrono::steady_clock::duration taken) {
     char text[32];
