@@ -22,7 +22,7 @@ TITLE = "Install tovik"
 HEADING = "Setting up tovik on this computer"
 DONE = "Done. You can close this window and put the installer in the Trash."
 NOT_FINISHED = "Not finished. In Terminal: "
-AGENT_UP = " && tovik agent up"
+AGENT_UP = " tovik agent up"
 LONG_NOTE = " ".join(f"word{i}" for i in range(600))
 # Wider than a line at any font: the line breaks inside it, so it is a text view, not a label.
 DIGEST_NOTE = "SHA-256 is " + "0123456789abcdef" * 4
