@@ -1,10 +1,16 @@
 #include "app/installer.h"
 
 #include "app/exit_status.h"
+#include "app/run_log.h"
+#include "app/step_details.h"
+#include "app/stop_run.h"
 #include "platform/environment.h"
-#include "setup/contract.h"
+#include "platform/process.h"
 #include "setup/flags.h"
 #include "setup/install_settings.h"
+#include "shell/command_observer.h"
+
+#include <memory>
 
 namespace {
 
@@ -13,8 +19,82 @@ constexpr const char* kRunningMark = "\u2026  ";
 constexpr const char* kDoneMark = "\u2713  ";
 constexpr const char* kFailedMark = "\u2717  ";
 
-std::string terminalCommand() {
-    return installLine + " && " + std::string(contract::agentUp);
+// What lasts from a run to its tries again: the view, the steps with what they share, the
+// log, and the commands of the step under way. Only one worker at a time uses it.
+struct Run final : CommandObserver {
+    Run(InstallerView& view, std::vector<Step> steps) : view(view), steps(std::move(steps)) {}
+
+    void commandStarted(const std::string& commandLine) override {
+        log.commandStarted(commandLine);
+        details.commandStarted(commandLine);
+    }
+    void commandOutput(std::string_view bytes) override {
+        log.commandOutput(bytes);
+        details.commandOutput(bytes);
+    }
+    void commandEnded(const ShellResult& result) override {
+        log.commandEnded(result);
+        details.commandEnded(result);
+    }
+
+    InstallerView& view;
+    const std::vector<Step> steps;
+    RunLog log;
+    StepDetails details;
+};
+
+// Runs one step, its lines kept up to date; the line that shows its progress.
+InstallerView::Line runStep(Run& run, const Step& step, StepOutcome& outcome) {
+    InstallerView& view = run.view;
+    InstallerView::Line progress = 0;
+    view.runOnMain([&] {
+        progress = view.addLine(kRunningMark + step.title, LineColor::label, false);
+        view.setBusy(progress, true);
+    });
+    run.log.stepStarted(step.title);
+    run.details.clear();
+    // A step without an action cannot have done its job.
+    outcome = step.run ? (*step.run)() : StepOutcome{};
+    run.log.stepEnded(outcome);
+    view.runOnMain([&] {
+        view.setBusy(progress, false);
+        view.setLineText(progress, (outcome.ok ? kDoneMark : kFailedMark) + step.title);
+        view.addLine(outcome.note, outcome.ok ? LineColor::secondaryLabel : LineColor::systemRed,
+                     true);
+    });
+    return progress;
+}
+
+void runFrom(const std::shared_ptr<Run>& run, std::size_t first) {
+    CommandObserver* before = observeCommands(run.get());
+    RunEnd end;
+    end.allDone = true;
+    for (std::size_t index = first; index < run->steps.size(); ++index) {
+        StepOutcome outcome;
+        const InstallerView::Line progress = runStep(*run, run->steps[index], outcome);
+        if (outcome.ok)
+            continue;
+        end.allDone = false;
+        end.terminalCommand = terminalCommand;
+        end.details = run->details.text();
+        end.tryAgain = [run, index, progress] {
+            run->view.removeLinesFrom(progress);
+            platform::runInBackground([run, index] { runFrom(run, index); });
+        };
+        break;
+    }
+    observeCommands(before);
+    run->log.runEnded(end.allDone);
+    recordRunEnd(end.allDone);
+    end.logPath = run->log.path();
+    end.endsProcess = platform::environmentFlag(flags::quit);
+    if (end.endsProcess)
+        end.tryAgain = nullptr;
+    InstallerView& view = run->view;
+    // After this hand-over the run belongs to whoever tries again: nothing here touches it.
+    view.runOnMain([&] { view.endRun(end); });
+    if (end.endsProcess)
+        view.endProcess(end.allDone ? exit_status::allDone : exit_status::notFinished);
 }
 
 } // namespace
@@ -22,39 +102,6 @@ std::string terminalCommand() {
 Installer::Installer(InstallerView& view, StepSource stepSource)
     : view_(view), stepSource_(std::move(stepSource)) {}
 
-InstallerView::Line Installer::line(const std::string& text, LineColor color, bool small) {
-    InstallerView::Line added = 0;
-    view_.runOnMain([&] { added = view_.addLine(text, color, small); });
-    return added;
-}
-
 void Installer::work() {
-    const std::vector<Step> list = stepSource_();
-    bool allDone = true;
-    for (const Step& step : list) {
-        InstallerView::Line progress = 0;
-        view_.runOnMain([&] {
-            progress = view_.addLine(kRunningMark + step.title, LineColor::label, false);
-            view_.setBusy(progress, true);
-        });
-        // A step without an action cannot have done its job.
-        const StepOutcome outcome = step.run ? (*step.run)() : StepOutcome{};
-        view_.runOnMain([&] {
-            view_.setBusy(progress, false);
-            view_.setLineText(progress, (outcome.ok ? kDoneMark : kFailedMark) + step.title);
-        });
-        line(outcome.note, outcome.ok ? LineColor::secondaryLabel : LineColor::systemRed, true);
-        if (!outcome.ok) {
-            allDone = false;
-            break;
-        }
-    }
-    const bool quit = platform::environmentFlag(flags::quit);
-    RunEnd end;
-    end.allDone = allDone;
-    end.terminalCommand = allDone ? std::string() : terminalCommand();
-    end.endsProcess = quit;
-    view_.runOnMain([&] { view_.endRun(end); });
-    if (quit)
-        view_.endProcess(allDone ? exit_status::allDone : exit_status::notFinished);
+    runFrom(std::make_shared<Run>(view_, stepSource_()), 0);
 }

@@ -1,5 +1,6 @@
 // The step runner: runs the setup steps in order on a worker thread and keeps the view's
-// status lines up to date, then ends the process (TOVIK_INSTALL_QUIT) or offers Close.
+// status lines up to date, logs every command they run, then ends the process
+// (TOVIK_INSTALL_QUIT) or hands the view the run's end, with a way to try a failed step again.
 #pragma once
 
 #include "app/installer_view.h"
@@ -17,12 +18,11 @@ class Installer {
 
     explicit Installer(InstallerView& view, StepSource stepSource = steps);
 
-    // Worker thread only: appends a wrapping status line and returns it once it is in place.
-    InstallerView::Line line(const std::string& text, LineColor color = LineColor::label,
-                             bool small = false);
-
     // Worker thread only: runs the steps in order, stopping at the first failure, then shows
-    // the final line and either ends the process (TOVIK_INSTALL_QUIT) or offers Close.
+    // the final line and either ends the process (TOVIK_INSTALL_QUIT) or hands the view the
+    // run's end. Its tryAgain, called on the main thread, takes the failed step's lines away
+    // and runs that step and those after it on a new worker, once the earlier one is done
+    // with the run; the steps keep what they share.
     void work();
 
   private:

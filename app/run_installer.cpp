@@ -62,6 +62,8 @@ void becomeTheOnlyCopy(bool showsWindow, bool mayHandOver) {
 } // namespace
 
 void runInstaller(Installer::StepSource stepSource) {
+    // Before any step can start a command that a stop must end.
+    stopRunOnSignals();
     const ui::DisplayCheck display = ui::checkDisplay();
     const bool withWindow = display.outcome == ui::DisplayCheck::Outcome::usable;
     const bool quit = platform::environmentFlag(flags::quit);

@@ -2,7 +2,29 @@
 
 #include "app/exit_status.h"
 #include "platform/process.h"
+#include "platform/stop_signals.h"
+#include "shell/running_command.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> lastRunAllDone{false};
+
+} // namespace
 
 void stopRun() {
-    platform::endProcess(exit_status::notFinished);
+    running_command::stop();
+    // Nothing is flushed: a signal may have come while a thread held a stream's lock. The
+    // views write each line out whole as it comes.
+    platform::endProcessAtOnce(lastRunAllDone.load() ? exit_status::allDone
+                                                     : exit_status::notFinished);
+}
+
+void recordRunEnd(bool allDone) {
+    lastRunAllDone.store(allDone);
+}
+
+void stopRunOnSignals() {
+    platform::onStopSignals(stopRun);
 }

@@ -2,6 +2,13 @@
 // came (SIGINT, SIGTERM, SIGHUP).
 #pragma once
 
-// Ends the running command and everything it started, then the process, with the status of
-// a run that did not finish. From any thread; safe inside a signal handler.
+// Ends the running command and everything it started (SIGTERM to its process group, not
+// waited for), then the process: with the status of a run that did not finish, unless the
+// latest run had ended with every step done. From any thread; safe inside a signal handler.
 [[noreturn]] void stopRun();
+
+// The runner records how each run ended, for a stop that comes afterwards.
+void recordRunEnd(bool allDone);
+
+// From now on SIGINT, SIGTERM and SIGHUP stop the run as stopRun does.
+void stopRunOnSignals();

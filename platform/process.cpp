@@ -15,6 +15,10 @@ void endProcess(int status) {
     _exit(status);
 }
 
+void endProcessAtOnce(int status) {
+    _exit(status);
+}
+
 void runInBackground(std::function<void()> job) {
     try {
         std::thread(job).detach();

@@ -10,7 +10,8 @@
 #     the server, so a build's own install address reaches it unchanged;
 #   - the stand-in openers (gtk-launch, xdg-open, open) come first on PATH, also for login
 #     shells (through $HOME/.zprofile, as macOS's path_helper reorders PATH);
-#   - TOVIK_STANDIN_RECORD names the file the stand-ins record their calls in.
+#   - TOVIK_STANDIN_RECORD names the file the stand-ins record their calls in;
+#   - XDG_STATE_HOME is unset, so the installer's log lands in the home too.
 # On exit the server is stopped and the sandbox removed; the exit status is COMMAND's.
 #
 # --digest prints the SHA-256 of the install.sh that the sandbox serves, for configuring a
@@ -118,7 +119,7 @@ shell_word() { # value: as a single-quoted shell word
 } >"$home/.curlrc"
 echo "export PATH=$(shell_word "$standins/openers"):\"\$PATH\"" >"$home/.zprofile"
 
-unset CURL_HOME ZDOTDIR
+unset CURL_HOME ZDOTDIR XDG_STATE_HOME
 export HOME="$home"
 export PATH="$standins/openers:$PATH"
 export TOVIK_STANDIN_RECORD="$base/record"

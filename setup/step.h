@@ -17,5 +17,6 @@ struct Step {
 };
 
 inline Step makeStep(std::string title, std::function<StepOutcome()> action) {
-    return Step{std::move(title), std::make_shared<std::function<StepOutcome()>>(std::move(action))};
+    return Step{std::move(title),
+                std::make_shared<std::function<StepOutcome()>>(std::move(action))};
 }

@@ -6,6 +6,7 @@
 #include "setup/flags.h"
 #include "setup/install_settings.h"
 #include "setup/locator.h"
+#include "setup/notes.h"
 #include "setup/opener.h"
 #include "setup/pair_file.h"
 #include "shell/quote.h"
@@ -36,20 +37,21 @@ StepOutcome getTool(const ToolPath& toolPath) {
         return {true, "already here: " + shown(*found)};
     }
     ShellResult install = shell(installLine);
-    if (install.ok) {
-        if (auto found = findTovik()) {
-            *toolPath = *found;
-            return {true, "installed: " + shown(*found)};
-        }
+    if (!install.ok)
+        return {false, noteFrom(install)};
+    if (auto found = findTovik()) {
+        *toolPath = *found;
+        return {true, "installed: " + shown(*found)};
     }
-    return {false, lastLine(install.out)};
+    std::string said = noteFrom(install);
+    return {false, said.empty() ? "the install script ran, but tovik is still missing" : said};
 }
 
 StepOutcome startAgent(const ToolPath& toolPath) {
     ShellResult up = shell(toolCommand(toolPath, contract::agentUpAtLogin));
     if (up.ok)
         return {true, "running"};
-    return {false, lastLine(up.out)};
+    return {false, noteFrom(up)};
 }
 
 StepOutcome enableHooks(const ToolPath& toolPath) {
@@ -57,7 +59,7 @@ StepOutcome enableHooks(const ToolPath& toolPath) {
     if (track.ok)
         return {true, "hooks are in"};
     // Hooks are a nicety: the run goes on without them.
-    return {true, "skipped: " + lastLine(track.out)};
+    return {true, "skipped: " + noteFrom(track)};
 }
 
 std::string openLine(const std::string& pairFile) {
@@ -69,10 +71,12 @@ std::string openLine(const std::string& pairFile) {
 StepOutcome pairApp(const ToolPath& toolPath, platform::Moment pairSince) {
     ShellResult pair = shell(toolCommand(toolPath, contract::agentPairFile));
     if (!pair.ok)
-        return {false, lastLine(pair.out)};
+        return {false, noteFrom(pair)};
     auto pairFile = newestPairFile(pairSince);
-    if (!pairFile)
-        return {false, lastLine(pair.out)};
+    if (!pairFile) {
+        std::string said = noteFrom(pair);
+        return {false, said.empty() ? "tovik wrote no pair file to the Desktop" : said};
+    }
     if (shell(openLine(*pairFile)).ok)
         return {true, "the Tovik app asks you to confirm"};
     return {false, "open " + shown(*pairFile) + " with the Tovik app"};

@@ -1,5 +1,7 @@
 #include "shell/shell.h"
 
+#include "shell/command_observer.h"
+#include "shell/running_command.h"
 #include "shell/stream_reader.h"
 #include "shell/utf8.h"
 
@@ -117,7 +119,8 @@ class SpawnAttributes {
     }
 
     // The child starts with an empty signal mask and every signal at its default action,
-    // whatever the calling thread blocks or the process ignores.
+    // whatever the calling thread blocks or the process ignores, as the leader of a process
+    // group of its own: a stop ends it and all it started, and nothing else.
     bool describe() {
         if (!ready_)
             return false;
@@ -125,11 +128,12 @@ class SpawnAttributes {
         sigset_t all;
         sigemptyset(&none);
         sigfillset(&all);
-        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP;
 #ifdef __APPLE__
         flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
 #endif
-        return posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+        return posix_spawnattr_setpgroup(&attributes_, 0) == 0 &&
+               posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
                posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
                posix_spawnattr_setflags(&attributes_, flags) == 0;
     }
@@ -145,7 +149,7 @@ class SpawnAttributes {
 
 // The child's pid, or nothing when it could not be started; a missing or non-executable
 // program is reported here by posix_spawn itself rather than as an exit status.
-std::optional<pid_t> startChild(const std::string& program, const std::string& commandLine,
+std::optional<pid_t> spawnChild(const std::string& program, const std::string& commandLine,
                                 int output) {
     SpawnFileActions actions;
     SpawnAttributes attributes;
@@ -161,14 +165,31 @@ std::optional<pid_t> startChild(const std::string& program, const std::string& c
     return pid;
 }
 
-// True when the child exited normally with status 0; a child ended by a signal is not.
-bool exitedCleanly(pid_t pid) {
+// Started where a stop can find its group, unless a stop has come already.
+std::optional<pid_t> startChild(const std::string& program, const std::string& commandLine,
+                                int output) {
+    if (!running_command::aboutToStart())
+        return std::nullopt;
+    std::optional<pid_t> child = spawnChild(program, commandLine, output);
+    if (child)
+        running_command::started(*child);
+    else
+        running_command::notStarted();
+    return child;
+}
+
+// Waits for the child and says how it ended; ok only for an exit with status 0.
+void waitForEnd(pid_t pid, ShellResult& result) {
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
-            return false;
+            return;
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (WIFEXITED(status))
+        result.exitStatus = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    result.ok = result.exitStatus == 0;
 }
 
 // An installer started with SIGCHLD ignored (some launchers pass that on across exec) would
@@ -194,13 +215,8 @@ ShellResult couldNotStart() {
     return {false, kCouldNotStartShell};
 }
 
-} // namespace
-
-ShellResult shell(const std::string& commandLine) {
-    return shellWithProgram(kShellProgram, commandLine);
-}
-
-ShellResult shellWithProgram(const std::string& program, const std::string& commandLine) {
+ShellResult run(const std::string& program, const std::string& commandLine,
+                CommandObserver* observer) {
     // An argument ends at its first NUL byte: what stands before it would be a different
     // command from the one asked for, so none is run.
     if (program.find('\0') != std::string::npos || commandLine.find('\0') != std::string::npos)
@@ -216,11 +232,34 @@ ShellResult shellWithProgram(const std::string& program, const std::string& comm
     if (!child)
         return couldNotStart();
 
-    std::string bytes = readToEnd(channel->read.get());
+    std::function<void(std::string_view)> onRead;
+    if (observer != nullptr)
+        onRead = [observer](std::string_view bytes) { observer->commandOutput(bytes); };
+    std::string bytes = readToEnd(channel->read.get(), onRead);
+    // What the command started and left running on its own is no longer its to stop; its
+    // leader, not yet waited for, keeps the group's number from being handed out again.
+    running_command::finished();
     // Closed before waiting: should reading have stopped early, a child still writing gets a
     // broken pipe instead of blocking for ever.
     channel->read.close();
-    std::string out = repairUtf8(std::move(bytes));
-    bool ok = exitedCleanly(*child);
-    return {ok, std::move(out)};
+    ShellResult result;
+    result.out = repairUtf8(std::move(bytes));
+    waitForEnd(*child, result);
+    return result;
+}
+
+} // namespace
+
+ShellResult shell(const std::string& commandLine) {
+    return shellWithProgram(kShellProgram, commandLine);
+}
+
+ShellResult shellWithProgram(const std::string& program, const std::string& commandLine) {
+    CommandObserver* observer = commandObserver();
+    if (observer != nullptr)
+        observer->commandStarted(commandLine);
+    ShellResult result = run(program, commandLine, observer);
+    if (observer != nullptr)
+        observer->commandEnded(result);
+    return result;
 }

@@ -1,5 +1,6 @@
-// The shell runner: runs one command line through a login zsh and hands back whether it
-// succeeded and everything it printed; picks the last non-blank line out of such output.
+// The shell runner: runs one command line through a login zsh, in a process group of its own,
+// and hands back whether it succeeded, how it ended and everything it printed; picks the last
+// non-blank line out of such output.
 #pragma once
 
 #include <string>
@@ -8,14 +9,20 @@
 struct ShellResult {
     bool ok = false;
     std::string out;
+    // The shell's exit status, or -1 when a signal ended it (then `signal` names it) or when
+    // no shell could be started (then `signal` stays 0).
+    int exitStatus = -1;
+    int signal = 0;
 };
 
 inline constexpr const char* kShellProgram = "/bin/zsh";
 inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 
-// Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe. A
-// process that ignores SIGCHLD gets it back at its default first (for the whole process), so
-// that the shell's status can be read.
+// Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe, as
+// the leader of a new process group that running_command::stop can end whole. The calling
+// thread's command observer (shell/command_observer.h) follows it. A process that ignores
+// SIGCHLD gets it back at its default first (for the whole process), so that the shell's
+// status can be read.
 ShellResult shell(const std::string& commandLine);
 
 // The same with another program in place of /bin/zsh, so tests can make the start fail.

@@ -94,7 +94,7 @@ class ChunkList {
 
 } // namespace
 
-std::string readToEnd(int fd) {
+std::string readToEnd(int fd, const std::function<void(std::string_view)>& onRead) {
     ChunkList chunks;
     for (;;) {
         Chunk* chunk = chunks.chunkWithRoom();
@@ -105,6 +105,8 @@ std::string readToEnd(int fd) {
             continue;
         if (count <= 0)
             break;
+        if (onRead)
+            onRead(std::string_view(chunk->data + chunk->size, static_cast<std::size_t>(count)));
         chunk->size += static_cast<std::size_t>(count);
         chunks.grew(static_cast<std::size_t>(count));
     }

@@ -42,3 +42,11 @@ tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_app)
 add_test(NAME app_wayland_whole_run
          COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/wayland_window.py $<TARGET_FILE:tovik-installer>)
 set_tests_properties(app_wayland_whole_run PROPERTIES TIMEOUT 180)
+
+# Stopping the installer by a signal while a step's command runs, through the child program.
+tovik_test(app_stop_test SOURCES app_stop.cpp LIBS tovik_shell)
+add_dependencies(app_stop_test app_child)
+target_compile_definitions(app_stop_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
+
+# The run's log and a failed step's details, from real commands.
+tovik_test(app_log_test SOURCES app_log.cpp LIBS tovik_runner)

@@ -1,11 +1,14 @@
 // The installer's entry point with a step list of its own, run as a child process by the
 // tests of how the process ends. Test hooks, read from the environment:
-//   APP_CHILD_STEPS     comma-separated steps: "ok", "fail", or "block" (waits 10 s, then ok)
+//   APP_CHILD_STEPS     comma-separated steps: "ok", "fail", "block" (waits 10 s, then ok),
+//                       or "command": runs APP_CHILD_COMMAND_<its number> through the shell
+//                       runner, ok when that succeeds
 //   APP_CHILD_NOTE      the note of a failing step, instead of "broke"
 //   APP_CHILD_CLOSE_MS  closes the window this many milliseconds after the application has
 //                       started, printing "closing" just before
 // With a window it prints "button" once the Close button is on screen.
 #include "app/run_installer.h"
+#include "shell/shell.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -37,6 +40,13 @@ std::vector<Step> stepsFromEnvironment() {
             list.push_back(makeStep(title, [] {
                 std::this_thread::sleep_for(std::chrono::seconds(10));
                 return StepOutcome{true, "woke"};
+            }));
+        else if (word == "command")
+            list.push_back(makeStep(title, [number] {
+                const char* line =
+                    std::getenv(("APP_CHILD_COMMAND_" + std::to_string(number)).c_str());
+                const ShellResult result = shell(line != nullptr ? line : "");
+                return StepOutcome{result.ok, lastLine(result.out)};
             }));
     }
     return list;

@@ -28,7 +28,9 @@ const std::string& runtimeFolder() {
 
 EnvironmentChanges childEnvironment(const std::string& steps,
                                     std::optional<std::string> quitFlag = std::nullopt) {
-    return {{"QT_QPA_PLATFORM", "offscreen"},
+    return {{"HOME", programFolder().path()},
+            {"XDG_STATE_HOME", std::nullopt},
+            {"QT_QPA_PLATFORM", "offscreen"},
             {"XDG_RUNTIME_DIR", runtimeFolder()},
             {"APP_CHILD_STEPS", steps},
             {"APP_CHILD_CLOSE_MS", std::nullopt},
@@ -186,7 +188,7 @@ TEST_P(NoDisplayQuitFlagOn, WritesEachLineAsItComesAndEndsWithTheRunsStatus) {
     EXPECT_EQ(child.err(), "");
 }
 
-const std::string kCommand = installLine + " && tovik agent up";
+const std::string kCommand = terminalCommand;
 const std::string kSuccessOut = "\u2713  step 1 \u2014 fine\n\u2713  step 2 \u2014 fine\nDone.\n";
 const std::string kFailureOut = "\u2713  step 1 \u2014 fine\n\u2717  step 2 \u2014 broke\n"
                                 "Not finished. To finish by hand, run:\n" +

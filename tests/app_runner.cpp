@@ -3,8 +3,10 @@
 // can do with them: read, select and copy them, scroll them, press Close and copy the
 // command for Terminal.
 #include "app_window_run.h"
-#include "window/icon_pixels.h"
+#include "fixtures/temp_dir.h"
+#include "platform/process.h"
 #include "setup/install_settings.h"
+#include "window/icon_pixels.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -35,7 +37,7 @@ using ui::StatusLine;
 
 // The tests run on Linux, where nothing is put in the Trash.
 constexpr const char* kDone = "Done. You can close this window.";
-const std::string kCommand = installLine + " && tovik agent up";
+const std::string kCommand = terminalCommand;
 const std::string kNotFinished = "Not finished. In Terminal: " + kCommand;
 
 std::mutex messagesLock;
@@ -50,6 +52,9 @@ class InstallerWindowTest : public testing::Test {
   protected:
     static void SetUpTestSuite() {
         unsetenv("TOVIK_INSTALL_QUIT");
+        // The runner's log goes to the test's own home.
+        setenv("HOME", fixtures::programFolder().path().c_str(), 1);
+        unsetenv("XDG_STATE_HOME");
         app_test::offscreenApplication();
         qInstallMessageHandler(keepMessage);
     }
@@ -478,10 +483,9 @@ TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
 }
 
 TEST_F(InstallerWindowTest, TheCompiledInIconIsTheSvgDrawnAt128Pixels) {
-    const QImage drawn =
-        QImage(reinterpret_cast<const uchar*>(ui::iconPixels), ui::iconSize,
-               ui::iconSize, QImage::Format_ARGB32_Premultiplied)
-            .convertToFormat(QImage::Format_ARGB32);
+    const QImage drawn = QImage(reinterpret_cast<const uchar*>(ui::iconPixels), ui::iconSize,
+                                ui::iconSize, QImage::Format_ARGB32_Premultiplied)
+                             .convertToFormat(QImage::Format_ARGB32);
     QImageReader svg(TOVIK_SOURCE_DIR "/data/dev.tovik.Installer.svg");
     svg.setScaledSize(QSize(128, 128));
     const QImage fresh = svg.read().convertToFormat(QImage::Format_ARGB32);
@@ -569,6 +573,100 @@ TEST_F(InstallerWindowTest, ClosingTheWindowAtAnyMomentFinishesTheDialog) {
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(run.window->isHidden());
     release.set_value();
+}
+
+} // namespace
+
+namespace {
+
+// Hands everything on to the window and keeps each run's end, so that the test can try again
+// the way the window's button does.
+class KeepingRunEnds final : public InstallerView {
+  public:
+    explicit KeepingRunEnds(InstallerView& window) : window_(window) {}
+
+    Line addLine(const std::string& text, LineColor color, bool small) override {
+        return window_.addLine(text, color, small);
+    }
+    void setLineText(Line line, const std::string& text) override {
+        window_.setLineText(line, text);
+    }
+    void setBusy(Line line, bool busy) override { window_.setBusy(line, busy); }
+    void removeLinesFrom(Line first) override { window_.removeLinesFrom(first); }
+    void endRun(const RunEnd& end) override {
+        ends.push_back(end);
+        window_.endRun(end);
+    }
+    void runOnMain(const std::function<void()>& job) override { window_.runOnMain(job); }
+    [[noreturn]] void endProcess(int status) override { platform::endProcess(status); }
+
+    // Main thread only.
+    std::vector<RunEnd> ends;
+
+  private:
+    InstallerView& window_;
+};
+
+TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucceededAtOnce) {
+    struct Shown {
+        std::string text;
+        QColor color;
+        QFont font;
+    };
+    std::vector<Shown> atOnce;
+    {
+        WindowRun run({okStep("Get", "here"), okStep("Start", "running"), okStep("Hooks", "in")});
+        ASSERT_TRUE(run.toTheEnd());
+        for (std::size_t i = 0; i < run.window->lineCount(); ++i) {
+            const StatusLine* line = run.window->statusLine(i);
+            atOnce.push_back(
+                {line->text().toStdString(), line->shownColor(), line->widget()->font()});
+        }
+    }
+
+    // The first step leaves what the second needs, as the tool's path is shared.
+    auto shared = std::make_shared<std::string>();
+    std::atomic<int> gets = 0;
+    std::atomic<int> starts = 0;
+    std::atomic<int> hooks = 0;
+    const std::vector<Step> list = {
+        makeStep("Get",
+                 [shared, &gets] {
+                     ++gets;
+                     *shared = "/x/tovik";
+                     return StepOutcome{true, "here"};
+                 }),
+        makeStep("Start",
+                 [shared, &starts] {
+                     const bool ok = ++starts > 1 && *shared == "/x/tovik";
+                     return StepOutcome{ok, ok ? "running" : "the agent did not start"};
+                 }),
+        okStep("Hooks", "in", &hooks)};
+    ui::InstallerWindow window;
+    window.show();
+    KeepingRunEnds view(window);
+    std::thread worker([&] { Installer(view, [list] { return list; }).work(); });
+    ASSERT_TRUE(app_test::runEventsUntil([&] { return view.ends.size() == 1; }));
+    worker.join();
+    ASSERT_FALSE(view.ends[0].allDone);
+    ASSERT_TRUE(view.ends[0].tryAgain);
+
+    view.ends[0].tryAgain();
+    ASSERT_TRUE(app_test::runEventsUntil([&] { return view.ends.size() == 2; }));
+    QCoreApplication::processEvents();
+
+    EXPECT_TRUE(view.ends[1].allDone);
+    EXPECT_FALSE(view.ends[1].tryAgain);
+    ASSERT_EQ(window.lineCount(), atOnce.size());
+    for (std::size_t i = 0; i < atOnce.size(); ++i) {
+        const StatusLine* line = window.statusLine(i);
+        EXPECT_EQ(line->text().toStdString(), atOnce[i].text);
+        EXPECT_EQ(line->shownColor(), atOnce[i].color) << atOnce[i].text;
+        EXPECT_EQ(line->widget()->font(), atOnce[i].font) << atOnce[i].text;
+    }
+    EXPECT_EQ(gets, 1);
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(hooks, 1);
 }
 
 } // namespace

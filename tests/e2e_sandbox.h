@@ -62,6 +62,7 @@ class Sandbox {
     std::vector<std::string> environment(const std::map<std::string, std::string>& extra) const {
         std::map<std::string, std::string> vars = {
             {"HOME", home},
+            {"XDG_STATE_HOME", home + "/.local/state"},
             {"PATH", searchPath_ + ":" + extraPath},
             {"TOVIK_STANDIN_RECORD", record},
             {"QT_QPA_PLATFORM", "offscreen"},

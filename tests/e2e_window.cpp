@@ -92,7 +92,7 @@ TEST_F(WindowRun, AFailedStepStopsWithItsReasonAndTheCommandForTerminal) {
             {"\u2717  Start tovik, now and at login", label},
             {"tovik: the agent did not start (failing on request: TOVIK_STANDIN_FAIL_UP)", red},
             // The command holds the script's digest, a word longer than a line.
-            {"Not finished. In Terminal: " + installLine + " && tovik agent up", label,
+            {"Not finished. In Terminal: " + terminalCommand, label,
              Kind::textView},
         });
 }

@@ -9,6 +9,7 @@
 #include "shell/shell.h"
 
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_F(InstallLineTest, ATamperedScriptIsNotRunAndTheLastLineNamesBothDigests) {
     ShellResult result = shell(makeInstallLine(server.url("/install.sh"), expected));
 
     expectNothingRan(result);
-    EXPECT_EQ(lastLine(result.out), "SHA-256 is " + actual + ", expected " + expected);
+    EXPECT_EQ(lastLine(result.out), "SHA-256 is " + actual + ", not " + expected);
 }
 
 TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
@@ -135,10 +136,25 @@ TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
 }
 
 // Shown in the window for a person to read before pasting it into Terminal.
-TEST(InstallLine, StaysShortEnoughToReadForATypicalAddress) {
+TEST(TerminalCommand, StaysUnder380CharactersForATypicalAddress) {
     const std::string address = "https://downloads.tovik.dev/cli/v1/install.sh";
     ASSERT_EQ(address.size(), 45u);
-    EXPECT_LT(makeInstallLine(address, std::string(64, 'a')).size(), 300u);
+    const std::string command = makeTerminalCommand(makeInstallLine(address, std::string(64, 'a')));
+    EXPECT_LT(command.size(), 380u) << command;
+}
+
+// A server that answers and then sends a byte now and then, never finishing: the download
+// gives up on its own, and the last line says why.
+TEST_F(InstallLineTest, AStalledDownloadGivesUpWithinAMinuteAndAHalf) {
+    std::string digest = serve("install.sh", markerScript(0));
+    const auto started = std::chrono::steady_clock::now();
+
+    ShellResult result = shell(makeInstallLine(server.url("/trickle/install.sh"), digest));
+
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, std::chrono::seconds(90));
+    expectNothingRan(result);
+    EXPECT_TRUE(lastLine(result.out).starts_with("Operation too slow")) << result.out;
 }
 
 TEST_F(InstallLineTest, RedirectsAreFollowed) {
@@ -162,43 +178,51 @@ TEST_F(InstallLineTest, TheAddressIsOneWordWhateverItHolds) {
     EXPECT_TRUE(exists(marker));
 }
 
-// As pasted into Terminal by a user, in either shell the user may have.
-TEST_F(InstallLineTest, AnAppendedAgentStartRunsOnlyAfterAGoodInstall) {
-    std::string bin = madeFolder(tmp / "bin");
-    std::filesystem::copy_file(standinTool(), bin + "/tovik");
+// As pasted into a new Terminal right after a failed run, in whichever shell the user has:
+// the tool's home folders are not on the search path yet.
+TEST_F(InstallLineTest, TheTerminalCommandInstallsAndThenStartsTheAgent) {
+    std::string good = writeInstallScript(www + "/install.sh");
+    ASSERT_FALSE(good.empty());
     std::string record = tmp / "record";
-    setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
     setenv("TOVIK_STANDIN_RECORD", record.c_str(), 1);
-    std::string good = serve("install.sh", markerScript(0));
-    serve("failing.sh", markerScript(3));
-    std::string failingDigest = sha256Of(www + "/failing.sh");
+    const EnvironmentChanges plainPath = {{"PATH", "/usr/bin:/bin"}};
+    const std::string tool = home + "/.tovik/bin/tovik";
+    using Calls = std::vector<std::vector<std::string>>;
 
     struct Case {
         const char* name;
-        std::string line;
-        bool agentStarts;
+        std::string url;
+        std::string digest;
+        Calls calls;
     };
-    std::vector<Case> cases = {
-        {"good install", makeInstallLine(server.url("/install.sh"), good), true},
-        {"script fails", makeInstallLine(server.url("/failing.sh"), failingDigest), false},
-        {"tampered", makeInstallLine(server.url("/install.sh"), failingDigest), false},
-        {"missing file", makeInstallLine(server.url("/missing.sh"), good), false},
+    const std::vector<Case> cases = {
+        {"good install",
+         server.url("/install.sh"),
+         good,
+         {{"install.sh", tool}, {"tovik", "agent", "up"}}},
+        {"tampered", server.url("/install.sh"), std::string(64, 'a'), {}},
+        {"missing file", server.url("/missing.sh"), good, {}},
     };
-    for (const char* terminal : {"/bin/zsh", "bash"}) {
+    for (const char* terminal : {"/bin/zsh", "bash", "sh"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(terminal) + ": " + c.name);
             std::filesystem::remove(record);
+            std::filesystem::remove_all(home + "/.tovik");
 
-            ProcessResult result = runProcess({terminal, "-c", c.line + " && tovik agent up"});
+            ProcessResult result = runProcess(
+                {terminal, "-c", makeTerminalCommand(makeInstallLine(c.url, c.digest))}, plainPath);
 
-            EXPECT_EQ(result.status == 0, c.agentStarts) << result.out;
-            std::vector<std::vector<std::string>> calls = readRecord(record);
-            if (c.agentStarts)
-                EXPECT_EQ(calls, (std::vector<std::vector<std::string>>{{"tovik", "agent", "up"}}));
-            else
-                EXPECT_TRUE(calls.empty()) << result.out;
+            EXPECT_EQ(result.status == 0, !c.calls.empty()) << result.out;
+            EXPECT_EQ(readRecord(record), c.calls) << result.out;
         }
     }
+    // The status is the agent's own.
+    setenv("TOVIK_STANDIN_FAIL_UP", "1", 1);
+    ProcessResult failed = runProcess(
+        {"bash", "-c", makeTerminalCommand(makeInstallLine(server.url("/install.sh"), good))},
+        plainPath);
+    unsetenv("TOVIK_STANDIN_FAIL_UP");
+    EXPECT_EQ(failed.status, 1) << failed.out;
 }
 
 // The published script's stand-in, fetched and checked like the real one.

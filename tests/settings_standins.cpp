@@ -26,7 +26,8 @@ class StandInTest : public ::testing::Test {
         setenv("TOVIK_STANDIN_RECORD", record.c_str(), 1);
         for (const char* flag :
              {"TOVIK_STANDIN_FAIL_UP", "TOVIK_STANDIN_FAIL_TRACK", "TOVIK_STANDIN_FAIL_PAIR",
-              "TOVIK_STANDIN_PAIR_NO_FILE", "TOVIK_STANDIN_FAIL_APP", "TOVIK_STANDIN_FAIL_DEFAULT"})
+              "TOVIK_STANDIN_PAIR_NO_FILE", "TOVIK_STANDIN_FAIL_APP", "TOVIK_STANDIN_FAIL_DEFAULT",
+              "TOVIK_STANDIN_STALL_PIDS"})
             unsetenv(flag);
     }
 

@@ -155,15 +155,30 @@ TEST_F(SetupSteps, WhenNeitherOpenerWorksTheNoteNamesThePairFile) {
     }
 }
 
-TEST_F(SetupSteps, HooksThatFailSilentlyAreSkippedWithAnEmptyReason) {
+// A tool that says nothing still leaves notes that say what happened.
+TEST_F(SetupSteps, SilentCommandsGetNotesThatSayWhatHappened) {
     enter();
-    fixtures::writeFile(localTool(), "#!/bin/sh\nexit 1\n", 0755);
-    const std::vector<Step> list = steps();
+    struct Case {
+        const char* tool;
+        int step;
+        StepOutcome outcome;
+    };
+    const Case cases[] = {
+        {"exit 1", EnableHooks, {true, "skipped: exited with status 1"}},
+        {"kill -KILL $$", StartAgent, {false, "ended by signal 9 (Killed)"}},
+        {"exit 0", Pair, {false, "tovik wrote no pair file to the Desktop"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        fixtures::writeFile(localTool(), "#!/bin/sh\n" + std::string(c.tool) + "\n", 0755);
+        const std::vector<Step> list = steps();
+        ASSERT_TRUE(run(list[GetTool]).ok);
 
-    ASSERT_TRUE(run(list[GetTool]).ok);
-    StepOutcome hooks = run(list[EnableHooks]);
-    EXPECT_TRUE(hooks.ok);
-    EXPECT_EQ(hooks.note, "skipped: ");
+        StepOutcome outcome = run(list[c.step]);
+
+        EXPECT_EQ(outcome.ok, c.outcome.ok);
+        EXPECT_EQ(outcome.note, c.outcome.note);
+    }
 }
 
 TEST_F(SetupSteps, AnInstallThatSucceedsButLeavesNoToolFailsWithItsLastLine) {

@@ -1,3 +1,4 @@
+#include "shell/command_observer.h"
 #include "shell/shell.h"
 #include "shell_support.h"
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -51,6 +53,63 @@ INSTANTIATE_TEST_SUITE_P(
                 "before\n"},
         RunCase{"LineUnchanged", "print -r -- \"$0\" '$HOME' \\\"", true, "/bin/zsh $HOME \"\n"}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+struct EndCase {
+    const char* commandLine;
+    int exitStatus;
+    int signal;
+};
+
+TEST(Shell, TellsHowTheCommandEnded) {
+    for (const EndCase& c :
+         {EndCase{"true", 0, 0}, EndCase{"exit 3", 3, 0}, EndCase{"kill -KILL $$", -1, SIGKILL},
+          EndCase{"kill -TERM $$", -1, SIGTERM}}) {
+        SCOPED_TRACE(c.commandLine);
+        ShellResult result = shell(c.commandLine);
+        EXPECT_EQ(result.exitStatus, c.exitStatus);
+        EXPECT_EQ(result.signal, c.signal);
+    }
+    ShellResult notStarted = shellWithProgram("/nonexistent/zsh", "true");
+    EXPECT_EQ(notStarted.exitStatus, -1);
+    EXPECT_EQ(notStarted.signal, 0);
+}
+
+// Its own group, so that a stop can end it and all it started without touching the caller.
+TEST(Shell, RunsTheCommandAsTheLeaderOfAProcessGroupOfItsOwn) {
+    ShellResult result = shell("print $(( $(ps -o pgid= -p $$) == $$ ))");
+    EXPECT_EQ(result.out, "1\n");
+}
+
+class Recorder final : public CommandObserver {
+  public:
+    void commandStarted(const std::string& commandLine) override {
+        seen += "start " + commandLine + "\n";
+    }
+    void commandOutput(std::string_view bytes) override {
+        seen += bytes;
+        ++pieces;
+    }
+    void commandEnded(const ShellResult& result) override {
+        seen += "end " + std::to_string(result.exitStatus) + "\n";
+    }
+    std::string seen;
+    int pieces = 0;
+};
+
+TEST(Shell, ReportsToTheCallingThreadsObserverAsTheCommandRuns) {
+    Recorder recorder;
+    ASSERT_EQ(observeCommands(&recorder), nullptr);
+    shell("print one; sleep 0.2; print -n $'two\\xff'; exit 4");
+    std::thread([] { shell("print elsewhere"); }).join();
+    observeCommands(nullptr);
+    shell("print unobserved");
+
+    // The bytes as written, the ill-formed one included; in two reads at least.
+    EXPECT_EQ(recorder.seen,
+              "start print one; sleep 0.2; print -n $'two\\xff'; exit 4\none\ntwo\xff"
+              "end 4\n");
+    EXPECT_GE(recorder.pieces, 2);
+}
 
 TEST(Shell, InheritsEnvironmentAndWorkingDirectory) {
     fixtures::TempDir folder;

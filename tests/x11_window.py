@@ -22,7 +22,7 @@ TITLE = "Install tovik"
 HEADING = "Setting up tovik on this computer"
 DONE = "Done. You can close this window."
 NOT_FINISHED = "Not finished. In Terminal: "
-AGENT_UP = " && tovik agent up"
+AGENT_UP = " tovik agent up"
 LONG_NOTE = " ".join(f"word{i}" for i in range(600))
 # Wider than a line at any font: the line breaks inside it, so it is a text view, not a label.
 DIGEST_NOTE = "SHA-256 is " + "0123456789abcdef" * 4
@@ -316,7 +316,8 @@ def main():
     if "X11_WINDOW_SESSION" not in os.environ:
         runtime = tempfile.mkdtemp(prefix="x11-window-")
         try:
-            environment = dict(os.environ, X11_WINDOW_SESSION="1", XDG_RUNTIME_DIR=runtime)
+            environment = dict(os.environ, X11_WINDOW_SESSION="1", XDG_RUNTIME_DIR=runtime,
+                               XDG_STATE_HOME=os.path.join(runtime, "state"))
             return subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv,
                                   env=environment).returncode
         finally:

@@ -1,0 +1,35 @@
+#include "app/output_cap.h"
+
+#include <algorithm>
+
+std::string_view OutputCap::add(std::string_view bytes) {
+    const std::size_t toHead = std::min(bytes.size(), kKept - head_);
+    head_ += toHead;
+    const std::string_view head = bytes.substr(0, toHead);
+    bytes.remove_prefix(toHead);
+    if (bytes.size() >= kKept) {
+        leftOut_ += tail_.size() + bytes.size() - kKept;
+        tail_.assign(bytes.substr(bytes.size() - kKept));
+        return head;
+    }
+    tail_.append(bytes);
+    if (tail_.size() > 2 * kKept) {
+        const std::size_t dropped = tail_.size() - kKept;
+        leftOut_ += dropped;
+        tail_.erase(0, dropped);
+    }
+    return head;
+}
+
+std::string OutputCap::rest() const {
+    const std::size_t over = tail_.size() > kKept ? tail_.size() - kKept : 0;
+    const std::size_t leftOut = leftOut_ + over;
+    if (leftOut == 0)
+        return tail_;
+    return leftOutLine(leftOut) + tail_.substr(over);
+}
+
+std::string leftOutLine(std::size_t count) {
+    // On a line of its own whatever the head ended with.
+    return "\n[\u2026 " + std::to_string(count) + " bytes left out \u2026]\n";
+}

@@ -1,0 +1,90 @@
+#include "app/run_log.h"
+
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/local_time.h"
+#include "shell/command_end.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kFolderName = "/tovik-installer";
+
+#ifndef __APPLE__
+std::string stateHome() {
+    std::string variable = platform::environmentValue("XDG_STATE_HOME").value_or("");
+    if (variable.starts_with('/'))
+        return variable;
+    return platform::inHomeDirectory("/.local/state");
+}
+#endif
+
+std::string seconds(std::chrono::steady_clock::duration taken) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f s", std::chrono::duration<double>(taken).count());
+    return text;
+}
+
+} // namespace
+
+std::string logFolder() {
+#ifdef __APPLE__
+    const std::string base = platform::inHomeDirectory("/Library/Logs");
+#else
+    const std::string base = stateHome();
+#endif
+    return base.empty() ? std::string() : base + kFolderName;
+}
+
+RunLog::RunLog(const std::string& folder) {
+    if (folder.empty())
+        return;
+    file_ = platform::LogFile::create(folder, kLogName);
+    path_ = folder + "/" + kLogName;
+    file_.write("tovik-installer, run started " + platform::localTimestamp(platform::now()) + "\n");
+}
+
+std::string RunLog::path() const {
+    return file_.isOpen() ? path_ : std::string();
+}
+
+void RunLog::stepStarted(const std::string& title) {
+    file_.write("\n== " + title + "\n");
+}
+
+void RunLog::stepEnded(const StepOutcome& outcome) {
+    file_.write(std::string("== ") + (outcome.ok ? "done: " : "failed: ") + outcome.note + "\n");
+}
+
+void RunLog::runEnded(bool allDone) {
+    file_.write(std::string("\n== ") + (allDone ? "every step done" : "not finished") + ", " +
+                platform::localTimestamp(platform::now()) + "\n");
+}
+
+void RunLog::commandStarted(const std::string& commandLine) {
+    cap_ = OutputCap();
+    endsWithLineFeed_ = true;
+    commandStart_ = std::chrono::steady_clock::now();
+    file_.write("$ " + commandLine + "\nstarted " + platform::localTimestamp(platform::now()) +
+                "\n");
+}
+
+void RunLog::commandOutput(std::string_view bytes) {
+    const std::string_view head = cap_.add(bytes);
+    if (!head.empty()) {
+        file_.write(head);
+        endsWithLineFeed_ = head.ends_with('\n');
+    }
+}
+
+void RunLog::commandEnded(const ShellResult& result) {
+    const std::string rest = cap_.rest();
+    if (!rest.empty()) {
+        file_.write(rest);
+        endsWithLineFeed_ = rest.ends_with('\n');
+    }
+    const std::string taken = seconds(std::chrono::steady_clock::now() - commandStart_);
+    file_.write(std::string(endsWithLineFeed_ ? "" : "\n") + "-- " + howItEnded(result) +
+                " after " + taken + "\n");
+}

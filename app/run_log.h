@@ -1,0 +1,44 @@
+// The run's log file: each step, every command it runs with its start time, duration, how it
+// ended and its whole output (capped as OutputCap caps it), written as it happens. It lives
+// in the user's log folder as install.log, the previous run's kept as install.log.1. A log
+// that cannot be written is quietly left out: it never fails or holds up the run.
+#pragma once
+
+#include "app/output_cap.h"
+#include "platform/log_file.h"
+#include "setup/step.h"
+#include "shell/command_observer.h"
+
+#include <chrono>
+#include <string>
+
+// On Linux $XDG_STATE_HOME/tovik-installer (an XDG_STATE_HOME that is not an absolute path
+// counts as unset), by default ~/.local/state/tovik-installer; on macOS
+// ~/Library/Logs/tovik-installer. Empty without a home directory.
+std::string logFolder();
+
+inline constexpr const char* kLogName = "install.log";
+
+class RunLog final : public CommandObserver {
+  public:
+    // Starts a new log in the folder, keeping the previous one.
+    explicit RunLog(const std::string& folder = logFolder());
+
+    // The log's path while it can be written to; empty otherwise.
+    std::string path() const;
+
+    void stepStarted(const std::string& title);
+    void stepEnded(const StepOutcome& outcome);
+    void runEnded(bool allDone);
+
+    void commandStarted(const std::string& commandLine) override;
+    void commandOutput(std::string_view bytes) override;
+    void commandEnded(const ShellResult& result) override;
+
+  private:
+    platform::LogFile file_;
+    std::string path_;
+    OutputCap cap_;
+    std::chrono::steady_clock::time_point commandStart_;
+    bool endsWithLineFeed_ = true;
+};

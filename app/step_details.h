@@ -1,0 +1,25 @@
+// The details of the step that runs now: each command it ran and its output (capped as
+// OutputCap caps it) with how it ended, as a terminal transcript would show them, for a
+// failed step's RunEnd.
+#pragma once
+
+#include "app/output_cap.h"
+#include "shell/command_observer.h"
+
+#include <string>
+
+class StepDetails final : public CommandObserver {
+  public:
+    // A new step begins: what the previous one ran is forgotten.
+    void clear();
+    // As UTF-8 text, ill-formed bytes repaired.
+    std::string text() const;
+
+    void commandStarted(const std::string& commandLine) override;
+    void commandOutput(std::string_view bytes) override;
+    void commandEnded(const ShellResult& result) override;
+
+  private:
+    std::string text_;
+    OutputCap cap_;
+};

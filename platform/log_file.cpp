@@ -1,0 +1,93 @@
+#include "platform/log_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// mkdir -p, each new folder private: what exists already is left as it is.
+bool makeFolders(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            return true;
+    }
+}
+
+// The folder itself, never what a link in its place points to; only when it is this user's.
+int openOwnFolder(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_uid != geteuid() ||
+        ((info.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+LogFile::LogFile(LogFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+LogFile& LogFile::operator=(LogFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+LogFile::~LogFile() {
+    close();
+}
+
+LogFile LogFile::create(const std::string& folder, const std::string& name) {
+    if (!folder.starts_with('/') || !makeFolders(folder))
+        return {};
+    const int folderFd = openOwnFolder(folder);
+    if (folderFd < 0)
+        return {};
+    const std::string earlier = name + ".1";
+    renameat(folderFd, name.c_str(), folderFd, earlier.c_str());
+    // O_EXCL: a fresh file or none, so nothing planted there is ever written through.
+    const int fd = openat(folderFd, name.c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);
+    ::close(folderFd);
+    if (fd < 0)
+        return {};
+    // The mode asked for, whatever the umask took away.
+    fchmod(fd, 0600);
+    return LogFile(fd);
+}
+
+void LogFile::write(std::string_view bytes) {
+    while (fd_ >= 0 && !bytes.empty()) {
+        const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            close();
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+}
+
+void LogFile::close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+} // namespace platform

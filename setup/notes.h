@@ -1,0 +1,18 @@
+// The short note a step shows for what a command printed: one line, as a terminal shows it,
+// or, when a failed command printed nothing, how it ended.
+#pragma once
+
+#include "shell/shell.h"
+
+#include <string>
+#include <string_view>
+
+// The last line that a terminal shows with something other than blanks on it: in each line,
+// only the text after its last carriage return (a CR LF ending is only a line end). Empty
+// when there is none.
+std::string shownLastLine(std::string_view output);
+
+// The shown last line of the command's output; for a failed command that showed nothing, how
+// it ended ("exited with status 3", "ended by signal 9 (Killed)"); empty for a command that
+// succeeded silently.
+std::string noteFrom(const ShellResult& result);

@@ -1,0 +1,209 @@
+// The run's log and a failed step's details, from real commands run by the step runner: what
+// the log holds and how it is kept, the cap on long output, and runs whose log cannot be
+// written, which go exactly as they would with one.
+#include "app/installer.h"
+#include "app/output_cap.h"
+#include "app/run_log.h"
+#include "fixtures/environment.h"
+#include "fixtures/temp_dir.h"
+#include "shell_support.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace fixtures;
+
+namespace {
+
+// The view a run reports to, kept as plain lines and the run's end.
+class RecordingView final : public InstallerView {
+  public:
+    Line addLine(const std::string& text, LineColor, bool) override {
+        lines.push_back(text);
+        return lines.size() - 1;
+    }
+    void setLineText(Line line, const std::string& text) override { lines.at(line) = text; }
+    void setBusy(Line, bool) override {}
+    void removeLinesFrom(Line first) override { lines.resize(first); }
+    void endRun(const RunEnd& runEnd) override { end = runEnd; }
+    void runOnMain(const std::function<void()>& job) override { job(); }
+    [[noreturn]] void endProcess(int) override { std::abort(); }
+
+    std::vector<std::string> lines;
+    RunEnd end;
+};
+
+Step commandsStep(const std::string& title, std::vector<std::string> commandLines) {
+    return makeStep(title, [commandLines] {
+        ShellResult last;
+        for (const std::string& line : commandLines)
+            last = shell(line);
+        return StepOutcome{last.ok, lastLine(last.out)};
+    });
+}
+
+const std::string kFailing = "print -u2 'error: it broke'; print 'hint: try again'; exit 3";
+
+RecordingView runSteps(std::vector<Step> list) {
+    RecordingView view;
+    Installer(view, [list] { return list; }).work();
+    return view;
+}
+
+std::vector<Step> failingRun() {
+    return {commandsStep("Get it", {"print fetched"}),
+            commandsStep("Start it", {"print -n 'no line feed'", kFailing})};
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class RunLogTest : public testing::Test {
+  protected:
+    TempDir home{"home"};
+    ScopedVariable homeVariable{"HOME", home.path()};
+    ScopedVariable stateHome{"XDG_STATE_HOME", home / "state"};
+    ScopedVariable quit{"TOVIK_INSTALL_QUIT", std::nullopt};
+    std::string folder = home / "state/tovik-installer";
+    std::string log = folder + "/install.log";
+};
+
+TEST_F(RunLogTest, HoldsEveryCommandItsStatusAndWholeOutputPrivatelyKeepingThePreviousRun) {
+    const RecordingView first = runSteps(failingRun());
+    const std::string firstLog = readFile(log);
+    const RecordingView second = runSteps(failingRun());
+    const std::string text = readFile(log);
+
+    EXPECT_EQ(second.end.logPath, log);
+    EXPECT_EQ(readFile(log + ".1"), firstLog);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(log), 0600u);
+    EXPECT_EQ(modeOf(log + ".1"), 0600u);
+    // In order: each step, each command with its start, its output whole, how it ended.
+    std::size_t at = 0;
+    for (const std::string& part :
+         {std::string("== Get it\n"), std::string("$ print fetched\nstarted 20"),
+          std::string("\nfetched\n-- exited with status 0 after "), std::string("== Start it\n"),
+          std::string("$ print -n 'no line feed'\nstarted "),
+          std::string("\nno line feed\n-- exited with status 0 after "), "$ " + kFailing,
+          std::string("\nerror: it broke\nhint: try again\n-- exited with status 3 after "),
+          std::string("== failed: hint: try again\n"), std::string("not finished")}) {
+        const std::size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << "missing in order: " << part << "\n" << text;
+        at = found + part.size();
+    }
+    // The details are the failed step's alone.
+    EXPECT_EQ(second.end.details,
+              "$ print -n 'no line feed'\nno line feed\n(exited with status 0)\n"
+              "$ " +
+                  kFailing + "\nerror: it broke\nhint: try again\n(exited with status 3)\n");
+}
+
+TEST_F(RunLogTest, LongOutputKeepsItsFirstAndLastHalfMebibyteWithALineForTheRest) {
+    std::string whole;
+    for (int i = 1; i <= 400000; ++i)
+        whole += std::to_string(i) + "\n";
+    ASSERT_GT(whole.size(), 2 * 1024 * 1024u);
+    const std::size_t kept = OutputCap::kKept;
+    const std::string capped = whole.substr(0, kept) + leftOutLine(whole.size() - 2 * kept) +
+                               whole.substr(whole.size() - kept);
+
+    const RecordingView run = runSteps({commandsStep("Count", {"seq 1 400000; exit 1"})});
+
+    EXPECT_EQ(run.end.details, "$ seq 1 400000; exit 1\n" + capped + "(exited with status 1)\n");
+    const std::string text = readFile(log);
+    EXPECT_NE(text.find("\n" + capped + "-- exited with status 1"), std::string::npos);
+    EXPECT_NE(leftOutLine(7).find("7 bytes left out"), std::string::npos);
+}
+
+TEST(OutputCapTest, KeepsOutputUpToOneMebibyteWhole) {
+    for (std::size_t size : {std::size_t{0}, OutputCap::kKept - 1, 2 * OutputCap::kKept}) {
+        SCOPED_TRACE(size);
+        const std::string bytes(size, 'x');
+        OutputCap cap;
+        std::string kept;
+        for (std::size_t at = 0; at < size; at += 1000)
+            kept += cap.add(std::string_view(bytes).substr(at, 1000));
+        EXPECT_EQ(kept + cap.rest(), bytes);
+    }
+}
+
+// Nothing the log needs is usable: the run goes on exactly as it would, without a log.
+TEST_F(RunLogTest, ALogThatCannotBeWrittenLeavesTheRunAsItWouldBe) {
+    const RecordingView usual = runSteps(failingRun());
+    std::filesystem::remove_all(home / "state");
+    const std::string elsewhere = home / "elsewhere";
+    makeFolder(elsewhere);
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const std::vector<Case> cases = {
+        {"state folder is a file", [&] { writeFile(home / "state", "not a folder"); }},
+        {"log folder is a link",
+         [&] {
+             makeFolder(home / "state");
+             std::filesystem::create_directory_symlink(elsewhere, folder);
+         }},
+        {"log folder is someone's file", [&] { writeFile(folder, "not a folder"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home / "state");
+        c.plant();
+
+        const RecordingView run = runSteps(failingRun());
+
+        EXPECT_EQ(run.lines, usual.lines);
+        EXPECT_EQ(run.end.allDone, usual.end.allDone);
+        EXPECT_EQ(run.end.details, usual.end.details);
+        EXPECT_EQ(run.end.logPath, "");
+        EXPECT_TRUE(isEmptyFolder(elsewhere));
+    }
+}
+
+// A link planted where the log goes is moved aside, never written through.
+TEST_F(RunLogTest, APlantedLinkIsNotFollowed) {
+    const std::string target = home / "target";
+    writeFile(target, "keep");
+    makeFolder(folder);
+    std::filesystem::create_symlink(target, log);
+
+    const RecordingView run = runSteps(failingRun());
+
+    EXPECT_EQ(run.end.logPath, log);
+    EXPECT_EQ(readFile(target), "keep");
+    EXPECT_TRUE(std::filesystem::is_symlink(log + ".1"));
+    EXPECT_EQ(modeOf(log), 0600u);
+}
+
+#ifndef __APPLE__
+TEST_F(RunLogTest, GoesToTheStateHomeWhenItIsAnAbsolutePath) {
+    struct Case {
+        std::optional<std::string> stateHome;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {home / "s", home / "s/tovik-installer"},
+        {std::nullopt, home / ".local/state/tovik-installer"},
+        {"", home / ".local/state/tovik-installer"},
+        {"relative/state", home / ".local/state/tovik-installer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stateHome.value_or("unset"));
+        ScopedVariable variable("XDG_STATE_HOME", c.stateHome);
+        EXPECT_EQ(logFolder(), c.folder);
+    }
+}
+#endif
+
+} // namespace

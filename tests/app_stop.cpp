@@ -1,0 +1,153 @@
+// Stopping the installer by a signal, with a window and without one: the running command and
+// everything it started end within a second, what an earlier step left running lives on, and
+// the status is 0 only when every step had succeeded before the signal came.
+#include "fixtures/process.h"
+#include "fixtures/standins.h"
+#include "fixtures/temp_dir.h"
+#include "shell/quote.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace fixtures;
+
+namespace {
+
+constexpr milliseconds kStartLimit{20000};
+
+// A process that has ended counts as gone even before whoever inherited it reaps it.
+bool alive(pid_t pid) {
+    if (kill(pid, 0) != 0)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t nameEnd = line.rfind(')');
+    return nameEnd == std::string::npos || line.substr(nameEnd + 2, 1) != "Z";
+}
+
+bool goneWithin(const std::vector<pid_t>& pids, Clock::time_point deadline) {
+    for (;;) {
+        bool any = false;
+        for (pid_t pid : pids)
+            any = any || alive(pid);
+        if (!any)
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+}
+
+std::vector<pid_t> pidsIn(const std::string& path) {
+    std::vector<pid_t> pids;
+    std::istringstream lines(readFile(path));
+    for (long pid = 0; lines >> pid;)
+        pids.push_back(static_cast<pid_t>(pid));
+    return pids;
+}
+
+bool appears(const std::string& path) {
+    const auto deadline = Clock::now() + kStartLimit;
+    while (!exists(path) && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(10));
+    return exists(path);
+}
+
+EnvironmentChanges installerEnvironment(bool window, const std::string& steps) {
+    EnvironmentChanges environment = {
+        {"HOME", programFolder().path()}, {"XDG_STATE_HOME", std::nullopt},
+        {"APP_CHILD_STEPS", steps},       {"APP_CHILD_CLOSE_MS", std::nullopt},
+        {"DISPLAY", std::nullopt},        {"WAYLAND_DISPLAY", std::nullopt}};
+    environment["QT_QPA_PLATFORM"] =
+        window ? std::optional<std::string>("offscreen") : std::nullopt;
+    environment["TOVIK_INSTALL_QUIT"] = window ? std::nullopt : std::optional<std::string>("1");
+    return environment;
+}
+
+struct StopCase {
+    const char* name;
+    int signal;
+    bool window;
+};
+
+void PrintTo(const StopCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class StopDuringAStep : public testing::TestWithParam<StopCase> {};
+
+TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
+    TempDir tmp;
+    const std::string earlier = tmp / "earlier";
+    const std::string stalled = tmp / "stalled";
+    EnvironmentChanges environment = installerEnvironment(GetParam().window, "command,command");
+    // The first step leaves a process of its own running, as an agent started earlier would.
+    environment["APP_CHILD_COMMAND_1"] =
+        "sleep 600 </dev/null >/dev/null 2>&1 & print $! >" + shellQuote(earlier);
+    environment["APP_CHILD_COMMAND_2"] = shellQuote(standinTool()) + " agent up";
+    environment["TOVIK_STANDIN_STALL_PIDS"] = stalled;
+    ChildProcess installer(Command{{APP_CHILD_PATH}, environment});
+    ASSERT_TRUE(installer.started());
+    ASSERT_TRUE(appears(stalled)) << installer.out() << installer.err();
+    const std::vector<pid_t> step = pidsIn(stalled);
+    const std::vector<pid_t> left = pidsIn(earlier);
+    ASSERT_EQ(step.size(), 2u);
+    ASSERT_EQ(left.size(), 1u);
+
+    kill(installer.pid(), GetParam().signal);
+    const auto deadline = Clock::now() + milliseconds(1000);
+    const auto status = installer.waitForExit(milliseconds(1000));
+
+    EXPECT_TRUE(exitedWith(status, 1)) << (status ? statusOf(*status) : -1);
+    EXPECT_TRUE(goneWithin(step, deadline)) << "the stalled step's processes live on";
+    EXPECT_TRUE(alive(left[0])) << "the earlier step's process was stopped too";
+    kill(left[0], SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StopDuringAStep,
+                         testing::Values(StopCase{"TermInWindow", SIGTERM, true},
+                                         StopCase{"HangUpInWindow", SIGHUP, true},
+                                         StopCase{"InterruptInWindow", SIGINT, true},
+                                         StopCase{"TermWithoutDisplay", SIGTERM, false},
+                                         StopCase{"HangUpWithoutDisplay", SIGHUP, false},
+                                         StopCase{"InterruptWithoutDisplay", SIGINT, false}),
+                         [](const testing::TestParamInfo<StopCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct EndedCase {
+    const char* name;
+    const char* steps;
+    int status;
+};
+
+void PrintTo(const EndedCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class SignalAfterTheRun : public testing::TestWithParam<EndedCase> {};
+
+TEST_P(SignalAfterTheRun, EndsWithTheRunsStatus) {
+    ChildProcess installer(Command{{APP_CHILD_PATH}, installerEnvironment(true, GetParam().steps)});
+    ASSERT_TRUE(installer.waitForLine("button", kStartLimit)) << installer.err();
+
+    kill(installer.pid(), SIGTERM);
+    const auto status = installer.waitForExit(milliseconds(1000));
+
+    EXPECT_TRUE(exitedWith(status, GetParam().status)) << (status ? statusOf(*status) : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SignalAfterTheRun,
+                         testing::Values(EndedCase{"EveryStepDone", "ok,ok", 0},
+                                         EndedCase{"AStepFailed", "ok,fail", 1}),
+                         [](const testing::TestParamInfo<EndedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
