@@ -163,7 +163,7 @@ struct NoDisplayCase {
     const char* name;
     const char* steps;
     int status;
-    const char* out;
+    std::string (*out)();
 };
 
 void PrintTo(const NoDisplayCase& value, std::ostream* out) {
@@ -184,20 +184,30 @@ TEST_P(NoDisplayQuitFlagOn, WritesEachLineAsItComesAndEndsWithTheRunsStatus) {
     ASSERT_TRUE(child.started());
     const auto status = child.waitForExit(kStartLimit);
     EXPECT_TRUE(exitedWith(status, GetParam().status)) << statusText(status) << "\n" << child.err();
-    EXPECT_EQ(child.out(), GetParam().out);
+    EXPECT_EQ(child.out(), GetParam().out());
     EXPECT_EQ(child.err(), "");
 }
 
 const std::string kCommand = terminalCommand;
-const std::string kSuccessOut = "\u2713  step 1 \u2014 fine\n\u2713  step 2 \u2014 fine\nDone.\n";
-const std::string kFailureOut = "\u2713  step 1 \u2014 fine\n\u2717  step 2 \u2014 broke\n"
-                                "Not finished. To finish by hand, run:\n" +
-                                kCommand + "\n";
+
+// The last line of a run without a window: where its log is.
+std::string logLine() {
+    return "Log: " + programFolder().path() + "/.local/state/tovik-installer/install.log\n";
+}
+
+std::string successOut() {
+    return "\u2713  step 1 \u2014 fine\n\u2713  step 2 \u2014 fine\nDone.\n" + logLine();
+}
+
+std::string failureOut() {
+    return "\u2713  step 1 \u2014 fine\n\u2717  step 2 \u2014 broke\n"
+           "Not finished. To finish by hand, run:\n" +
+           kCommand + "\n" + logLine();
+}
 
 INSTANTIATE_TEST_SUITE_P(Runs, NoDisplayQuitFlagOn,
-                         testing::Values(NoDisplayCase{"Success", "ok,ok", 0, kSuccessOut.c_str()},
-                                         NoDisplayCase{"Failure", "ok,fail,ok", 1,
-                                                       kFailureOut.c_str()}),
+                         testing::Values(NoDisplayCase{"Success", "ok,ok", 0, successOut},
+                                         NoDisplayCase{"Failure", "ok,fail,ok", 1, failureOut}),
                          caseName<NoDisplayCase>);
 
 TEST(NoDisplayQuitFlagOff, SaysADisplayIsNeededAndHowToRunWithoutOneWithStatusTwo) {
@@ -249,7 +259,7 @@ TEST_P(DisplayUnreachable, UnderTheQuitFlagRunsWithoutAWindow) {
     ChildProcess child(APP_CHILD_PATH, environment("1"));
     const auto status = child.waitForExit(kStartLimit);
     EXPECT_TRUE(exitedWith(status, exit_status::allDone)) << statusText(status) << child.err();
-    EXPECT_EQ(child.out(), kSuccessOut);
+    EXPECT_EQ(child.out(), successOut());
     EXPECT_EQ(child.err(), "");
 }
 
@@ -296,7 +306,7 @@ TEST_P(OneCopyAtATime, ALaterCopySaysWhoRunsAndAKilledCopyBlocksNothing) {
     ChildProcess third(APP_CHILD_PATH, noDisplay("ok", "1"));
     const auto thirdStatus = third.waitForExit(kStartLimit);
     EXPECT_TRUE(exitedWith(thirdStatus, exit_status::allDone)) << statusText(thirdStatus);
-    EXPECT_EQ(third.out(), "\u2713  step 1 \u2014 fine\nDone.\n");
+    EXPECT_EQ(third.out(), "\u2713  step 1 \u2014 fine\nDone.\n" + logLine());
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, OneCopyAtATime,
@@ -339,14 +349,14 @@ TEST_P(HeadlessOutput, OneLinePerStepAndTheCommandWholeOnItsOwnLine) {
 
     EXPECT_NE(out.find("\n" + kCommand + "\n"), std::string::npos) << out;
     if (!output.terminal) {
-        EXPECT_EQ(out, kFailureOut);
+        EXPECT_EQ(out, failureOut());
         return;
     }
     const std::string tick = output.noColor ? "\u2713" : "\033[32m\u2713\033[0m";
     const std::string cross = output.noColor ? "\u2717" : "\033[31m\u2717\033[0m";
     EXPECT_EQ(out, "\r\033[K\u2026  step 1\r\033[K" + tick + "  step 1 \u2014 fine\n" +
                        "\r\033[K\u2026  step 2\r\033[K" + cross + "  step 2 \u2014 broke\n" +
-                       "Not finished. To finish by hand, run:\n" + kCommand + "\n");
+                       "Not finished. To finish by hand, run:\n" + kCommand + "\n" + logLine());
 }
 
 INSTANTIATE_TEST_SUITE_P(Outputs, HeadlessOutput,
