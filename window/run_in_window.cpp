@@ -1,5 +1,6 @@
 #include "window/run_in_window.h"
 
+#include "app/exit_status.h"
 #include "platform/environment.h"
 #include "platform/process.h"
 #include "window/icon_pixels.h"
@@ -55,25 +56,32 @@ bool hasDisplay() {
 }
 
 void runInWindow(const std::function<void(InstallerView&)>& work,
-                 [[maybe_unused]] const std::function<void()>& stop) {
+                 const std::function<void()>& stop) {
     // The toolkit keeps pointers to these for its whole life, so they must never move.
     static int argc = 1;
     static char name[] = "tovik-installer";
     static char* argv[] = {name, nullptr};
     QGuiApplication::setApplicationName(name);
     QGuiApplication::setDesktopFileName(kDesktopFileName);
-    // Neither is ever destroyed: the process ends with _exit, never by tearing the toolkit
-    // down under a worker that may still be using it.
-    new QApplication(argc, argv);
-    QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
-    auto* window = new InstallerWindow;
-    QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
-    window->show();
-    window->raise();
-    window->activateWindow();
-    platform::runInBackground([window, work] { work(*window); });
-    QApplication::exec();
-    platform::endProcess(0);
+    int status = exit_status::notFinished;
+    {
+        // Torn down in order once the run is over (the worker has finished by then): that is
+        // when the toolkit hands what was copied to the desktop's clipboard manager. A run
+        // stopped before its end never comes here: `stop` ends the process.
+        QApplication app(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
+        InstallerWindow window;
+        QObject::connect(&window, &InstallerWindow::stopRequested, stop);
+        QObject::connect(&window, &QDialog::finished,
+                         [&window] { QCoreApplication::exit(window.exitStatus()); });
+        window.show();
+        window.raise();
+        window.activateWindow();
+        platform::runInBackground([&window, work] { work(window); });
+        status = QApplication::exec();
+    }
+    platform::endProcess(status);
 }
 
 } // namespace ui
