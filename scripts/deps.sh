@@ -11,6 +11,7 @@ packages=(
     xvfb xauth x11-apps imagemagick
     git dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
     openbox xdotool xclip dbus-daemon at-spi2-core python3-pyatspi
+    tesseract-ocr tesseract-ocr-eng xfce4-clipman python3-xlib
 )
 
 missing=()

@@ -385,6 +385,12 @@ TEST_F(InstallerWindowTest, LinesTallerThanTheScreenScrollWhileTheFinalLineAndBu
 
     EXPECT_TRUE(bar->isVisible()) << "the lines do not scroll";
     EXPECT_EQ(bar->value(), bar->maximum()) << "the newest line is not in sight";
+    // Each line as tall as its text at the width it is shown at, beside the scroll bar: a
+    // line held shorter shows only the middle of its text.
+    for (std::size_t i = 0; i + 1 < window.lineCount(); ++i) {
+        const QWidget* line = window.statusLine(i)->widget();
+        EXPECT_GE(line->height(), line->heightForWidth(line->width())) << i;
+    }
     const StatusLine* final = window.statusLine(4);
     EXPECT_EQ(final->text().toStdString(), kNotFinished);
     const std::vector<const QWidget*> staying = {final->widget(), window.copyButton(),

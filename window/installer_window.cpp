@@ -277,11 +277,11 @@ void InstallerWindow::offerWaysOn(const RunEnd& end) {
                         QTimer::singleShot(kCopiedMs, copy, [copy] { copy->setText(kCopyTitle); });
                     });
         }
+        // Shows the details, or hides them again.
         detailsButton_ = offer(kDetailsTitle);
-        detailsButton_->setCheckable(true);
         QWidget* panel = makeDetails(end);
-        connect(detailsButton_, &QPushButton::toggled, this, [this, panel](bool open) {
-            panel->setVisible(open);
+        connect(detailsButton_, &QPushButton::clicked, this, [this, panel] {
+            panel->setVisible(!panel->isVisible());
             fit();
         });
         if (end.tryAgain) {
@@ -397,16 +397,22 @@ void InstallerWindow::changeEvent(QEvent* event) {
 }
 
 void InstallerWindow::fit() {
-    const int linesWidth = width_ - kInsets.left() - kInsets.right();
-    const int linesHeight = linesLayout_->totalHeightForWidth(linesWidth);
-    linesHolder()->setFixedHeight(std::max(0, linesHeight));
+    int linesHeight = layOutLines();
+    if (scroll_ != nullptr)
+        scroll_->setFixedHeight(linesHeight);
     const auto needed = [this] {
         return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(width_)
                                             : layout_->totalSizeHint().height();
     };
     int height = std::max(kHeight, needed());
     if (const int room = roomOnScreen(); height > room) {
-        makeScrollArea();
+        if (scroll_ == nullptr) {
+            makeScrollArea();
+            // Narrower now, by the scroll bar: taller.
+            linesHeight = layOutLines();
+            scroll_->setFixedHeight(linesHeight);
+            height = std::max(kHeight, needed());
+        }
         scroll_->setFixedHeight(std::max(kLeastLinesHeight, linesHeight - (height - room)));
         height = std::max(kHeight, needed());
     }
@@ -417,24 +423,37 @@ void InstallerWindow::fit() {
         centre();
 }
 
+int InstallerWindow::layOutLines() {
+    const int bar = scroll_ != nullptr ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+    const int width = width_ - kInsets.left() - kInsets.right() - bar;
+    const int height = std::max(0, linesLayout_->totalHeightForWidth(width));
+    // In the scroll area the lines get exactly the size their text needs at the width they
+    // are shown at: a line given less would scroll inside itself, out of step with the
+    // scroll bar, and its end would never come into view.
+    if (scroll_ != nullptr)
+        linesArea_->setFixedSize(width, height);
+    else
+        linesArea_->setFixedHeight(height);
+    return height;
+}
+
 void InstallerWindow::makeScrollArea() {
     if (scroll_ != nullptr)
         return;
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always there, so that the lines' width never changes under them.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->viewport()->setAutoFillBackground(false);
     // The lines in it take the focus themselves, one by one.
     scroll_->setFocusPolicy(Qt::NoFocus);
     // The newest line is the one to see while the lines scroll.
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
-    // The scroll area takes the lines' place and their height; they get the height of all.
+    // The scroll area takes the lines' place.
     delete layout_->replaceWidget(linesArea_, scroll_, Qt::FindDirectChildrenOnly);
-    linesArea_->setMinimumHeight(0);
-    linesArea_->setMaximumHeight(QWIDGETSIZE_MAX);
     scroll_->setWidget(linesArea_);
-    scroll_->setWidgetResizable(true);
     scroll_->show();
     linesArea_->show();
 }

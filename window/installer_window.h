@@ -93,6 +93,8 @@ class InstallerWindow final : public QDialog, public InstallerView {
     // Keeps the width, grows taller for the lines up to the screen's available height (the
     // lines scroll beyond it), and centres the window again when its height changed.
     void fit();
+    // Sizes the lines for the width they are shown at; returns their height.
+    int layOutLines();
     // Puts a line of the other kind in the row's place: same row, colour, size and focus.
     void remake(Row& row, const QString& text);
     void centre();

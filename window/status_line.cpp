@@ -20,10 +20,12 @@ bool paletteIsDark(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
-// Never wider than the wrap width and as tall as the text at it; no taller, whatever room the
-// layout has.
+// Never wider than the wrap width, and as tall as the text at the width the line is given,
+// which is less than the wrap width beside a scroll bar. Not fixed at the height of its size
+// hint: that is the height at the wrap width, and a line held to it would show only the
+// middle of its text at a smaller width.
 QSizePolicy heightForWidthPolicy() {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     return policy;
 }
@@ -35,6 +37,7 @@ class LabelLine final : public QLabel, public StatusLine {
         // First, so that no text is ever laid out in another font, which costs a font look-up.
         setFont(font);
         setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setWordWrap(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setFocusPolicy(Qt::StrongFocus);
