@@ -142,9 +142,6 @@ TEST_F(InstallerWindowTest, AfterLaunchShowsTheTitledFixedWindowWithTheHeadingAl
     EXPECT_EQ(shown.lineCount(), 0u);
     EXPECT_EQ(shown.closeButton(), nullptr) << "Close offered before the end";
     EXPECT_EQ(shown.copyButton(), nullptr);
-    ASSERT_TRUE(shown.cancelButton()->isVisible()) << "no way to stop the run";
-    EXPECT_EQ(shown.cancelButton()->text(), "Cancel");
-    EXPECT_EQ(inWindow(shown.cancelButton()).right() + 1, 460 - 24) << "not at the trailing edge";
 
     gate.set_value();
     EXPECT_TRUE(run.toTheEnd());
@@ -237,6 +234,10 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
         [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     ASSERT_EQ(run.lines().size(), 1u);
     expectLine(run.lines()[0], "\u2026  slow", labelColor(), 14);
+    const QPushButton* cancel = run.window->cancelButton();
+    ASSERT_TRUE(cancel->isVisible()) << "no way to stop the run";
+    EXPECT_EQ(cancel->text(), "Cancel");
+    EXPECT_EQ(inWindow(cancel).right() + 1, 460 - 24) << "not at the trailing edge";
     const QLabel* busy = run.window->busyIndicator(0);
     ASSERT_NE(busy, nullptr);
     EXPECT_TRUE(busy->isVisible());
@@ -750,7 +751,7 @@ TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
     desktop.setPointSizeF(GetParam().points);
     QApplication::setFont(desktop);
     InstallerWindow window;
-    const int pixels = QFontInfo(desktop).pixelSize();
+    const double pixels = GetParam().points * window.screen()->logicalDotsPerInchY() / 72;
     window.addLine(std::string(5, 'x') + " " + std::string(30, 'y'), LineColor::label, true);
     QApplication::setFont(usual);
 

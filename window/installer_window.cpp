@@ -74,11 +74,15 @@ const QScreen* screenOf(const QWidget* widget) {
 
 // Wider as the platform's text is larger than a 13-point font at its usual resolution, which
 // the window's layout was drawn for; never wider than the screen.
+// Reckoned from the font's size and the screen's resolution: asking the font itself would
+// load it, which costs a start dearly when nothing else shows text in it.
 int widthForText(const QWidget* window) {
-    const double scale =
-        std::max(1.0, QFontInfo(QApplication::font()).pixelSize() / kDefaultPoints);
-    const int wanted = int(std::lround(kWidth * scale));
     const QScreen* shown = screenOf(window);
+    const QFont font = QApplication::font();
+    const double dotsPerInch = shown != nullptr ? shown->logicalDotsPerInchY() : 96;
+    const double pixels =
+        font.pointSizeF() > 0 ? font.pointSizeF() * dotsPerInch / 72 : font.pixelSize();
+    const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kDefaultPoints)));
     return shown != nullptr ? std::min(wanted, shown->availableGeometry().width()) : wanted;
 }
 
@@ -114,10 +118,12 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     // looks for the way out.
     buttons_->setSpacing(kSpacing);
     buttons_->addStretch(1);
-    // Return never stops a run by accident.
+    // Return never stops a run by accident. Shown with the first line: a run that ends before
+    // any (and the process with it) never pays for a button's font.
     cancel_->setAutoDefault(false);
     connect(cancel_, &QPushButton::clicked, this, &InstallerWindow::stopRequested);
     buttons_->addWidget(cancel_);
+    cancel_->hide();
     layout_->addLayout(buttons_);
     layout_->addStretch(1);
 
@@ -155,6 +161,8 @@ InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor 
     QWidget::setTabOrder(line->widget(), cancel_);
     // Shown now, not on a later turn of the loop, so that fitting the window counts it.
     line->widget()->show();
+    if (running_)
+        cancel_->show();
     fit();
     return lines_.size() - 1;
 }
