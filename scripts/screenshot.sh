@@ -2,7 +2,9 @@
 # Runs the installer in a real X window under Xvfb, inside scripts/sandbox.sh, waits for its
 # run to end (SCREENSHOT_WAIT seconds, default 3) and saves a PNG of the window. Variables
 # given after the file name go to the installer (the sandbox's stand-ins read theirs, e.g.
-# TOVIK_STANDIN_FAIL_UP=1 for a run that stops at its second step).
+# TOVIK_STANDIN_FAIL_UP=1 for a run that stops at its second step, TOVIK_STANDIN_SLOW_OPEN=60
+# for one still at its last step). SCREENSHOT_KEYS, when set, are keys pressed in the window just before
+# the picture is taken (xdotool's names: "shift+Tab space" presses the button before Close).
 # Usage: scripts/screenshot.sh INSTALLER OUT.png [NAME=VALUE...]
 set -euo pipefail
 
@@ -37,6 +39,11 @@ shown || { echo "no window titled \"$title\" appeared" >&2; exit 1; }
 # Time for the run to finish and paint.
 sleep "${SCREENSHOT_WAIT:-3}"
 kill -0 "$pid" 2>/dev/null || { echo "the installer ended while waiting for Close" >&2; exit 1; }
+if [ -n "${SCREENSHOT_KEYS:-}" ]; then
+    # shellcheck disable=SC2086 # one key name a word
+    xdotool search --name "$title" windowfocus --sync key --delay 100 $SCREENSHOT_KEYS
+    sleep 0.5
+fi
 import -window "$title" "$out"
 
 size=$(identify -format "%wx%h" "$out")

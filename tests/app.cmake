@@ -24,12 +24,24 @@ add_test(NAME app_screenshot_failed
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
                  $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window-failed.png
                  TOVIK_STANDIN_FAIL_UP=1)
-set_tests_properties(app_screenshot app_screenshot_failed PROPERTIES TIMEOUT 120)
+add_test(NAME app_screenshot_running
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
+                 $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window-running.png
+                 TOVIK_STANDIN_SLOW_OPEN=60)
+# Close has the focus at the end; the button before it is Details.
+add_test(NAME app_screenshot_details
+         COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
+                 $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window-details.png
+                 TOVIK_STANDIN_FAIL_UP=1)
+set_tests_properties(app_screenshot_details PROPERTIES ENVIRONMENT "SCREENSHOT_KEYS=shift+Tab space")
+set_tests_properties(app_screenshot app_screenshot_failed app_screenshot_running
+                     app_screenshot_details PROPERTIES TIMEOUT 120)
 
 # The window in a real X server with a window manager, through AT-SPI, the keyboard, the mouse
 # and the clipboard; each case on a display and a D-Bus session of its own.
 foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_closes copy_command
-             later_copy_brings_the_window_back)
+             later_copy_brings_the_window_back long_note_scrolls_to_its_end busy_sign_changes
+             copied_command_outlives_the_program large_text_stays_on_screen details_through_atspi)
     add_test(NAME app_x11_${case}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.py
                      $<TARGET_FILE:app_child> ${case})

@@ -126,7 +126,8 @@ void PrintTo(const CloseBatch& value, std::ostream* out) {
 
 class ClosingTheWindow : public testing::TestWithParam<CloseBatch> {};
 
-TEST_P(ClosingTheWindow, EndsTheProcessAtOnceWithStatusZero) {
+// Every close lands before the run's end: the run is stopped, which is not all done.
+TEST_P(ClosingTheWindow, EndsTheProcessAtOnceWithTheStatusOfARunNotFinished) {
     const CloseBatch batch = GetParam();
     for (int run = batch.first; run < batch.first + batch.runs; ++run) {
         // Spread the moments over launch, the hand-offs of the quick steps and the block.
@@ -143,7 +144,7 @@ TEST_P(ClosingTheWindow, EndsTheProcessAtOnceWithStatusZero) {
         const auto status = child.waitForExit(milliseconds(1000));
         const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - closedAt);
         ASSERT_TRUE(status) << "still running a second after the window closed\n" << child.err();
-        EXPECT_TRUE(exitedWith(status, 0)) << "status " << *status << "\n" << child.err();
+        EXPECT_TRUE(exitedWith(status, 1)) << "status " << *status << "\n" << child.err();
         EXPECT_LT(took.count(), 1000);
         EXPECT_EQ(child.out().find("button"), std::string::npos);
         expectCleanErrors(child.err());

@@ -7,13 +7,14 @@
 #include "platform/process.h"
 #include "setup/install_settings.h"
 #include "window/icon_pixels.h"
+#include "window/terminal_line.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QMenu>
-#include <QProgressBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,7 +39,8 @@ using ui::StatusLine;
 // The tests run on Linux, where nothing is put in the Trash.
 constexpr const char* kDone = "Done. You can close this window.";
 const std::string kCommand = terminalCommand;
-const std::string kNotFinished = "Not finished. In Terminal: " + kCommand;
+// The sentence, and the command on a line of its own.
+const std::string kNotFinished = "Not finished. In Terminal:\n" + kCommand;
 
 std::mutex messagesLock;
 std::vector<std::string> messages;
@@ -95,10 +97,15 @@ Step failStep(const std::string& title, const std::string& note, std::atomic<int
     });
 }
 
+// Text sizes are drawn against a 13-point default font and follow the application's.
+double points(double designPoints) {
+    return QApplication::font().pointSizeF() * designPoints / 13;
+}
+
 void expectLine(const SeenLine& seen, const std::string& text, const QColor& color, int size) {
     EXPECT_EQ(seen.text, text);
     EXPECT_EQ(seen.color, color) << seen.text;
-    EXPECT_EQ(seen.pixelSize, size) << seen.text;
+    EXPECT_DOUBLE_EQ(seen.pointSize, points(size)) << seen.text;
 }
 
 // Where a widget lies in the window's coordinates.
@@ -133,7 +140,7 @@ TEST_F(InstallerWindowTest, AfterLaunchShowsTheTitledFixedWindowWithTheHeadingAl
     EXPECT_EQ(heading->text(), "Setting up tovik on this computer");
 #endif
     EXPECT_EQ(heading->textFormat(), Qt::PlainText);
-    EXPECT_EQ(heading->font().pixelSize(), 17);
+    EXPECT_DOUBLE_EQ(heading->font().pointSizeF(), points(17));
     EXPECT_EQ(heading->font().weight(), QFont::DemiBold);
     EXPECT_FALSE(heading->wordWrap());
     EXPECT_FALSE(heading->textInteractionFlags() & Qt::TextSelectableByMouse);
@@ -167,18 +174,23 @@ TEST_F(InstallerWindowTest, FourSuccessesGiveNineLinesThenTheCloseButton) {
     const InstallerWindow& window = *run.window;
     EXPECT_EQ(window.closeButton()->text(), "Close");
     EXPECT_EQ(window.copyButton(), nullptr) << "nothing to copy after a whole run";
-    // Top to bottom, 10 points apart, each at the leading edge: lines, final line, Close.
+    // Top to bottom, 10 points apart, each line at the leading edge: lines, final line,
+    // Close, which stands where Cancel stood, at the trailing edge.
     std::vector<const QWidget*> column;
     for (std::size_t i = 0; i < window.lineCount(); ++i)
         column.push_back(window.statusLine(i)->widget());
     column.push_back(window.closeButton());
     for (std::size_t i = 0; i < column.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(inWindow(column[i]).x(), 24) << "not at the leading edge";
+        if (i + 1 < column.size()) {
+            EXPECT_EQ(inWindow(column[i]).x(), 24) << "not at the leading edge";
+        }
         if (i > 0) {
             EXPECT_EQ(inWindow(column[i]).y(), inWindow(column[i - 1]).bottom() + 1 + 10);
         }
     }
+    EXPECT_EQ(inWindow(window.closeButton()).right() + 1, 460 - 24);
+    EXPECT_FALSE(window.cancelButton()->isVisible()) << "Cancel offered after the end";
     EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height());
 }
 
@@ -196,6 +208,7 @@ TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTe
     expectLine(seen[2], "\u2717  two", labelColor(), 14);
     expectLine(seen[3], "agent did not start", redColor(), 12);
     expectLine(seen[4], kNotFinished, labelColor(), 12);
+    EXPECT_EQ(seen[4].kind, StatusLine::Kind::command);
 
     QPushButton* copy = run.window->copyButton();
     QPushButton* close = run.window->closeButton();
@@ -208,9 +221,12 @@ TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTe
     copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kCommand);
     EXPECT_FALSE(run.window->isHidden()) << "copying closed the window";
+    EXPECT_EQ(copy->text(), "Copied");
+    EXPECT_TRUE(app_test::runEventsUntil([copy] { return copy->text() == "Copy Command"; }, 3000));
+    EXPECT_EQ(run.window->exitStatus(), 1);
 }
 
-TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndABusyIndicatorUntilItEnds) {
+TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItEnds) {
     std::promise<void> entered;
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
@@ -224,12 +240,18 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndABusyIndicatorUntilItEnds
         [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     ASSERT_EQ(run.lines().size(), 1u);
     expectLine(run.lines()[0], "\u2026  slow", labelColor(), 14);
-    const QProgressBar* busy = run.window->busyIndicator(0);
+    const QPushButton* cancel = run.window->cancelButton();
+    ASSERT_TRUE(cancel->isVisible()) << "no way to stop the run";
+    EXPECT_EQ(cancel->text(), "Cancel");
+    EXPECT_EQ(inWindow(cancel).right() + 1, 460 - 24) << "not at the trailing edge";
+    const QLabel* busy = run.window->busyIndicator(0);
     ASSERT_NE(busy, nullptr);
     EXPECT_TRUE(busy->isVisible());
-    EXPECT_EQ(busy->minimum(), 0);
-    EXPECT_EQ(busy->maximum(), 0) << "not an indeterminate indicator";
+    EXPECT_EQ(busy->text(), "0:00");
     EXPECT_LE(inWindow(busy).right(), 460 - 24);
+    // A sign of life: it moves on every second.
+    EXPECT_TRUE(app_test::runEventsUntil([busy] { return busy->text() == "0:01"; }, 1500));
+    EXPECT_TRUE(app_test::runEventsUntil([busy] { return busy->text() == "0:02"; }, 1500));
 
     release.set_value();
     ASSERT_TRUE(run.toTheEnd());
@@ -267,7 +289,7 @@ TEST_F(InstallerWindowTest, LongNotesWrapWithin410PointsBreakingInsideAWordOnlyW
     EXPECT_EQ(seen[0].kind, StatusLine::Kind::label);
     EXPECT_EQ(seen[1].kind, StatusLine::Kind::label);
     EXPECT_EQ(seen[3].kind, StatusLine::Kind::textView);
-    EXPECT_EQ(seen[4].kind, StatusLine::Kind::textView);
+    EXPECT_EQ(seen[4].kind, StatusLine::Kind::command);
     for (std::size_t index : {1, 3, 4}) {
         const QWidget* note = run.window->statusLine(index)->widget();
         SCOPED_TRACE(seen[index].text);
@@ -319,7 +341,7 @@ TEST_F(InstallerWindowTest, ALineTakesTheOtherKindInPlaceWhenItsTextNeedsIt) {
         EXPECT_EQ(line->text().toStdString(), text);
         EXPECT_EQ(line->color(), LineColor::systemRed);
         EXPECT_EQ(line->shownColor(), redColor());
-        EXPECT_EQ(shown->font().pixelSize(), 12);
+        EXPECT_DOUBLE_EQ(shown->font().pointSizeF(), points(12));
         EXPECT_TRUE(shown->isVisible());
         // In its row: where it was across, between the lines before and after it.
         EXPECT_EQ(inWindow(shown).x(), before.x());
@@ -370,6 +392,12 @@ TEST_F(InstallerWindowTest, LinesTallerThanTheScreenScrollWhileTheFinalLineAndBu
 
     EXPECT_TRUE(bar->isVisible()) << "the lines do not scroll";
     EXPECT_EQ(bar->value(), bar->maximum()) << "the newest line is not in sight";
+    // Each line as tall as its text at the width it is shown at, beside the scroll bar: a
+    // line held shorter shows only the middle of its text.
+    for (std::size_t i = 0; i + 1 < window.lineCount(); ++i) {
+        const QWidget* line = window.statusLine(i)->widget();
+        EXPECT_GE(line->height(), line->heightForWidth(line->width())) << i;
+    }
     const StatusLine* final = window.statusLine(4);
     EXPECT_EQ(final->text().toStdString(), kNotFinished);
     const std::vector<const QWidget*> staying = {final->widget(), window.copyButton(),
@@ -506,7 +534,7 @@ struct KeyCase {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    // Where the focus is: 0 Close, 1 Copy Command, 2 the final line.
+    // Where the focus is: 0 Close, 1 Copy Command, 2 the final line, 3 Details.
     int focus;
 };
 
@@ -521,7 +549,7 @@ TEST_P(KeysPressClose, AfterAFailure) {
     ASSERT_TRUE(run.toTheEnd());
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
     QWidget* focus[] = {run.window->closeButton(), run.window->copyButton(),
-                        run.window->statusLine(2)->widget()};
+                        run.window->statusLine(2)->widget(), run.window->detailsButton()};
     focus[GetParam().focus]->setFocus();
     ASSERT_TRUE(focus[GetParam().focus]->hasFocus());
 
@@ -541,26 +569,279 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier, 0},
                     KeyCase{"ReturnOnCopyCommand", Qt::Key_Return, Qt::NoModifier, 1},
                     KeyCase{"KeypadEnterOnCopyCommand", Qt::Key_Enter, Qt::KeypadModifier, 1},
-                    KeyCase{"ReturnOnTheFinalLine", Qt::Key_Return, Qt::NoModifier, 2}),
+                    KeyCase{"ReturnOnTheFinalLine", Qt::Key_Return, Qt::NoModifier, 2},
+                    KeyCase{"ReturnOnDetails", Qt::Key_Return, Qt::NoModifier, 3}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-TEST_F(InstallerWindowTest, TabGoesFromTheLinesToCopyCommandAndClose) {
-    WindowRun run({failStep("a", "broke")});
-    ASSERT_TRUE(run.toTheEnd());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
-    run.window->statusLine(0)->widget()->setFocus();
+// A window whose run failed, ended as the runner ends it, with every way on.
+class FailedWindow {
+  public:
+    FailedWindow() {
+        window.show();
+        window.addLine("\u2717  Start", LineColor::label, false);
+        window.addLine("agent did not start", LineColor::systemRed, true);
+        RunEnd end;
+        end.terminalCommand = kCommand;
+        end.details = details;
+        end.logPath = "/tmp/state/tovik-installer/install.log";
+        end.tryAgain = [this] { ++triedAgain; };
+        window.endRun(end);
+    }
+
+    const std::string details = [] {
+        std::string output = "$ tovik agent up --at-login\n";
+        for (int i = 1; i <= 40; ++i)
+            output += "output line " + std::to_string(i) + "\n";
+        return output + "exited with status 3";
+    }();
+    InstallerWindow window;
+    int triedAgain = 0;
+};
+
+TEST_F(InstallerWindowTest, AfterAFailureTheWaysOnStandInARowWithCloseLastAndTabReachesEach) {
+    FailedWindow failed;
+    InstallerWindow& window = failed.window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const std::vector<QPushButton*> row = {window.copyButton(), window.detailsButton(),
+                                           window.tryAgainButton(), window.closeButton()};
+    const std::vector<QString> titles = {"Copy Command", "Details", "Try Again", "Close"};
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        ASSERT_NE(row[i], nullptr) << titles[i].toStdString();
+        EXPECT_EQ(row[i]->text(), titles[i]);
+        EXPECT_TRUE(row[i]->isVisible());
+        EXPECT_EQ(row[i]->isDefault(), row[i] == window.closeButton());
+        if (i > 0) {
+            EXPECT_EQ(inWindow(row[i]).y(), inWindow(row[0]).y());
+            EXPECT_GT(inWindow(row[i]).left(), inWindow(row[i - 1]).right());
+        }
+    }
+    EXPECT_EQ(inWindow(window.closeButton()).right() + 1, window.width() - 24);
+    EXPECT_FALSE(window.cancelButton()->isVisible());
+
+    window.statusLine(0)->widget()->setFocus();
     std::vector<QWidget*> reached;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget());
     }
-    const std::vector<QWidget*> expected = {run.window->statusLine(1)->widget(),
-                                            run.window->statusLine(2)->widget(),
-                                            run.window->copyButton(), run.window->closeButton()};
+    const std::vector<QWidget*> expected = {window.statusLine(1)->widget(),
+                                            window.statusLine(2)->widget(),
+                                            row[0],
+                                            row[1],
+                                            row[2],
+                                            row[3]};
     EXPECT_EQ(reached, expected);
 }
 
-TEST_F(InstallerWindowTest, ClosingTheWindowAtAnyMomentFinishesTheDialog) {
+TEST_F(InstallerWindowTest, DetailsShowTheWholeOutputInMonospaceWithTheLogsPathUnderIt) {
+    FailedWindow failed;
+    InstallerWindow& window = failed.window;
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const int closedHeight = window.height();
+    QPlainTextEdit* details = window.details();
+    ASSERT_NE(details, nullptr);
+    EXPECT_FALSE(details->isVisible()) << "open before Details was pressed";
+
+    window.detailsButton()->click();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(details->isVisible());
+    EXPECT_EQ(details->toPlainText().toStdString(), failed.details);
+    EXPECT_TRUE(details->isReadOnly());
+    EXPECT_TRUE(details->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    EXPECT_TRUE(QFontInfo(details->font()).fixedPitch()) << "not monospace";
+    EXPECT_EQ(details->accessibleName(), "Details");
+    EXPECT_GT(details->verticalScrollBar()->maximum(), 0) << "forty lines do not scroll";
+    const QWidget* log = window.logPath()->widget();
+    EXPECT_EQ(window.logPath()->text(), "Log: /tmp/state/tovik-installer/install.log");
+    EXPECT_TRUE(log->isVisible());
+    // Final line, output, log path and buttons, top to bottom, all within the window.
+    EXPECT_LT(inWindow(window.statusLine(2)->widget()).bottom(), inWindow(details).top());
+    EXPECT_LT(inWindow(details).bottom(), inWindow(log).top());
+    EXPECT_LT(inWindow(log).bottom(), inWindow(window.closeButton()).top());
+    EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height());
+
+    window.detailsButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(details->isVisible());
+    EXPECT_EQ(window.height(), closedHeight);
+}
+
+TEST_F(InstallerWindowTest, TryAgainHandsTheRunBackAndTheWindowReturnsToItsRunningState) {
+    FailedWindow failed;
+    InstallerWindow& window = failed.window;
+    window.detailsButton()->click();
+    window.tryAgainButton()->click();
+    window.tryAgainButton()->click();
+    EXPECT_EQ(failed.triedAgain, 1) << "a second press ran it again";
+
+    // What the runner then does: takes away the failed step's lines, and runs it again.
+    window.removeLinesFrom(0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.lineCount(), 0u);
+    EXPECT_EQ(window.closeButton(), nullptr);
+    EXPECT_EQ(window.copyButton(), nullptr);
+    EXPECT_EQ(window.detailsButton(), nullptr);
+    EXPECT_EQ(window.tryAgainButton(), nullptr);
+    EXPECT_EQ(window.details(), nullptr);
+    EXPECT_EQ(window.findChildren<QPushButton*>().size(), 1) << "a way on was left behind";
+    EXPECT_TRUE(window.cancelButton()->isVisible());
+    EXPECT_EQ(window.height(), 300);
+    QSignalSpy finished(&window, &QDialog::finished);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(finished.count(), 0) << "Escape ended a run in progress";
+
+    window.addLine("\u2713  Start", LineColor::label, false);
+    RunEnd done;
+    done.allDone = true;
+    window.endRun(done);
+    EXPECT_EQ(window.statusLine(1)->text().toStdString(), kDone);
+    EXPECT_EQ(window.copyButton(), nullptr);
+    ASSERT_NE(window.closeButton(), nullptr);
+    EXPECT_EQ(window.exitStatus(), 0);
+}
+
+TEST_F(InstallerWindowTest, WhileTheRunGoesOnCancelAndTheCloseBoxStopItAndEscapeDoesNothing) {
+    InstallerWindow window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.addLine("\u2026  Start", LineColor::label, false);
+    QSignalSpy stopped(&window, &InstallerWindow::stopRequested);
+    QSignalSpy finished(&window, &QDialog::finished);
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(stopped.count(), 0);
+    window.cancelButton()->click();
+    EXPECT_EQ(stopped.count(), 1);
+    window.close();
+    EXPECT_EQ(stopped.count(), 2);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(window.isVisible()) << "the window went while the run goes on";
+    EXPECT_EQ(window.exitStatus(), 1);
+
+    // Once the run is over the close box ends it, with the run's own status.
+    RunEnd failedEnd;
+    failedEnd.terminalCommand = kCommand;
+    window.endRun(failedEnd);
+    window.close();
+    EXPECT_EQ(stopped.count(), 2);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(window.exitStatus(), 1);
+}
+
+TEST_F(InstallerWindowTest, NoLineTakesTheFocusUntilTheUserMovesIntoIt) {
+    InstallerWindow window;
+    window.addLine("\u2026  Start", LineColor::label, false);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.addLine("note", LineColor::secondaryLabel, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), &window);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), window.statusLine(0)->widget());
+}
+
+struct FontCase {
+    const char* name;
+    double points;
+};
+
+void PrintTo(const FontCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class TextSize : public InstallerWindowTest, public testing::WithParamInterface<FontCase> {};
+
+TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
+    const QFont usual = QApplication::font();
+    QFont desktop = usual;
+    desktop.setPointSizeF(GetParam().points);
+    QApplication::setFont(desktop);
+    InstallerWindow window;
+    const double pixels = GetParam().points * window.screen()->logicalDotsPerInchY() / 72;
+    window.addLine(std::string(5, 'x') + " " + std::string(30, 'y'), LineColor::label, true);
+    QApplication::setFont(usual);
+
+    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(), GetParam().points * 17 / 13);
+    EXPECT_DOUBLE_EQ(window.statusLine(0)->widget()->font().pointSizeF(),
+                     GetParam().points * 12 / 13);
+    const int screen = window.screen()->availableGeometry().width();
+    const int expected = std::min(screen, std::max(460, int(std::lround(460 * pixels / 13.0))));
+    EXPECT_EQ(window.width(), expected);
+    EXPECT_LE(window.statusLine(0)->widget()->maximumWidth(), window.width() - 48);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, TextSize,
+                         testing::Values(FontCase{"Small", 8}, FontCase{"Usual", 13},
+                                         FontCase{"Large", 20}, FontCase{"Huge", 90}),
+                         [](const testing::TestParamInfo<FontCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct CommandCase {
+    const char* name;
+    std::string command;
+    int wrapWidth;
+};
+
+void PrintTo(const CommandCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class CommandLine : public InstallerWindowTest, public testing::WithParamInterface<CommandCase> {};
+
+// The command under the sentence breaks only at spaces, or inside a word longer than a line;
+// it is read and copied exactly as it is.
+TEST_P(CommandLine, BreaksOnlyAtSpacesAndCopiesExactly) {
+    const QString command = QString::fromStdString(GetParam().command);
+    const int wrapWidth = GetParam().wrapWidth;
+    std::unique_ptr<StatusLine> line(ui::makeTerminalLine("Not finished. In Terminal:", command,
+                                                          QApplication::font(), wrapWidth));
+    auto* view = qobject_cast<QTextEdit*>(line->widget());
+    ASSERT_NE(view, nullptr);
+    view->resize(wrapWidth, view->heightForWidth(wrapWidth));
+    view->show();
+    EXPECT_EQ(line->text(), "Not finished. In Terminal:\n" + command);
+
+    const QTextBlock commandBlock = view->document()->lastBlock();
+    const QFont fixed = commandBlock.begin().fragment().charFormat().font();
+    EXPECT_TRUE(QFontInfo(fixed).fixedPitch()) << "the command is not in monospace";
+    const QString shown = commandBlock.text();
+    const QTextLayout* layout = commandBlock.layout();
+    ASSERT_GT(layout->lineCount(), 1) << "the case does not wrap";
+    const QFontMetricsF metrics(fixed);
+    for (int i = 1; i < layout->lineCount(); ++i) {
+        const int start = layout->lineAt(i).textStart();
+        if (shown.at(start - 1) == ' ')
+            continue;
+        // Inside a word: only when the word is wider than a line.
+        const qsizetype wordStart = shown.lastIndexOf(' ', start - 1) + 1;
+        qsizetype wordEnd = shown.indexOf(' ', start);
+        if (wordEnd < 0)
+            wordEnd = shown.size();
+        const QString word = shown.mid(wordStart, wordEnd - wordStart);
+        EXPECT_GT(metrics.horizontalAdvance(word), wrapWidth)
+            << "broken inside " << word.toStdString() << " at " << start - wordStart;
+    }
+
+    QGuiApplication::clipboard()->clear();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Not finished. In Terminal:\n" + command);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandLine,
+    testing::Values(CommandCase{"TheInstallCommand", kCommand, 410},
+                    CommandCase{"TheInstallCommandNarrow", kCommand, 200},
+                    CommandCase{
+                        "HyphensAndSlashes",
+                        "curl -fsLo x -w '%{errormsg}' https://get.example.dev/a-b/c-d/e.sh "
+                        "--retry-all-errors set -- a-b-c-d-e-f-g-h-i-j-k-l-m-n-o-p-q-r-s-t-u-v-w-x",
+                        160}),
+    [](const testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InstallerWindowTest, ClosingTheWindowDuringAStepAsksToStopTheRun) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     WindowRun run({makeStep("slow", [released] {
@@ -568,11 +849,14 @@ TEST_F(InstallerWindowTest, ClosingTheWindowAtAnyMomentFinishesTheDialog) {
         return StepOutcome{true, ""};
     })});
     ASSERT_TRUE(app_test::runEventsUntil([&] { return run.window->lineCount() == 1; }));
+    QSignalSpy stopped(run.window.get(), &InstallerWindow::stopRequested);
     QSignalSpy finished(run.window.get(), &QDialog::finished);
     run.window->close();
-    EXPECT_EQ(finished.count(), 1);
-    EXPECT_TRUE(run.window->isHidden());
+    EXPECT_EQ(stopped.count(), 1);
+    EXPECT_EQ(finished.count(), 0) << "the window went while the step runs";
     release.set_value();
+    ASSERT_TRUE(run.toTheEnd());
+    EXPECT_EQ(run.window->exitStatus(), 0);
 }
 
 } // namespace

@@ -50,7 +50,7 @@ inline bool runEventsUntil(const std::function<bool()>& done, int limitMs = 2000
 struct SeenLine {
     std::string text;
     QColor color;
-    int pixelSize = 0;
+    double pointSize = 0;
     ui::StatusLine::Kind kind = ui::StatusLine::Kind::label;
 };
 
@@ -91,7 +91,7 @@ class WindowRun {
         for (std::size_t i = 0; i < window->lineCount(); ++i) {
             const ui::StatusLine* line = window->statusLine(i);
             seen.push_back({line->text().toStdString(), line->shownColor(),
-                            line->widget()->font().pixelSize(), line->kind()});
+                            line->widget()->font().pointSizeF(), line->kind()});
         }
         return seen;
     }

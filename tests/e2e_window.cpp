@@ -91,9 +91,9 @@ TEST_F(WindowRun, AFailedStepStopsWithItsReasonAndTheCommandForTerminal) {
             {"already here: " + sandbox.home + "/.local/bin/tovik", grey},
             {"\u2717  Start tovik, now and at login", label},
             {"tovik: the agent did not start (failing on request: TOVIK_STANDIN_FAIL_UP)", red},
-            // The command holds the script's digest, a word longer than a line.
-            {"Not finished. In Terminal: " + terminalCommand, label,
-             Kind::textView},
+            // The sentence, and under it the command in a view of its own kind.
+            {"Not finished. In Terminal:\n" + terminalCommand, label,
+             Kind::command},
         });
 }
 

@@ -21,13 +21,20 @@ SCREEN = (1024, 768)
 TITLE = "Install tovik"
 HEADING = "Setting up tovik on this computer"
 DONE = "Done. You can close this window."
-NOT_FINISHED = "Not finished. In Terminal: "
+# The final line after a failure: this sentence, and the command on a line of its own.
+NOT_FINISHED = "Not finished. In Terminal:\n"
 AGENT_UP = " tovik agent up"
 LONG_NOTE = " ".join(f"word{i}" for i in range(600))
+# A few hundred words with long addresses in them, and a plain ending to read back.
+URL_NOTE = " ".join(
+    f"word{i} https://example.dev/a/very/long/path/segment{i}/with-more-parts/file{i}.html"
+    if i % 25 == 0 else f"word{i}" for i in range(300)) + " and these are the closing words"
 # Wider than a line at any font: the line breaks inside it, so it is a text view, not a label.
 DIGEST_NOTE = "SHA-256 is " + "0123456789abcdef" * 4
-# A status line is a label, or a read-only text view when a word of it is too long for a line.
+# A status line is a label, or a read-only text view when a word of it is too long for a line;
+# so is the final line after a failure.
 LABEL, TEXT = "label", "text"
+WORD_JOINER = "\u2060"
 
 
 class Failed(Exception):
@@ -102,17 +109,18 @@ class Display:
 class Installer:
     """The child program in the real X window, until it has offered Close."""
 
-    def __init__(self, program, steps, note=None):
+    def __init__(self, program, steps, note=None, extra=None, wait_for_close=True):
         environment = dict(os.environ, QT_QPA_PLATFORM="xcb", APP_CHILD_STEPS=steps,
-                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                           QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(extra or {}))
         environment.pop("TOVIK_INSTALL_QUIT", None)
         if note is not None:
             environment["APP_CHILD_NOTE"] = note
         self.process = subprocess.Popen([program], env=environment, stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, text=True)
         try:
-            line = self.process.stdout.readline().strip()
-            check(line == "button", f"no Close button (read {line!r})")
+            if wait_for_close:
+                line = self.process.stdout.readline().strip()
+                check(line == "button", f"no Close button (read {line!r})")
             self.window = wait_for(self.find_window, "the window through AT-SPI")
         except BaseException:
             self.end()
@@ -159,9 +167,10 @@ def showing(node):
 
 
 def text_of(node):
-    """What a screen reader reads: the text, or for a label without a text interface its name."""
+    """What a screen reader reads: the text, or for a label without a text interface its name.
+    Word joiners, which show nothing and are read as nothing, are left out."""
     try:
-        return node.queryText().getText(0, -1)
+        return node.queryText().getText(0, -1).replace(WORD_JOINER, "")
     except NotImplementedError:
         return node.name
 
@@ -222,7 +231,7 @@ def failed_run(program):
         expect_lines(installer.window, [(LABEL, "\u2713  step 1"), (LABEL, "fine"),
                                         (LABEL, "\u2717  step 2"), (TEXT, DIGEST_NOTE),
                                         (TEXT, seen[-1][1])])
-        check(sorted(buttons(installer.window)) == ["Close", "Copy Command"],
+        check(sorted(buttons(installer.window)) == ["Close", "Copy Command", "Details"],
               buttons(installer.window))
 
 
@@ -250,7 +259,7 @@ def long_failure_stays_on_screen(program):
         check(len(note) == 1, "the long note is not one line with its whole text")
         click(close)
         status = installer.exit_status()
-        check(status == 0, f"Close ended the program with {status}")
+        check(status == 1, f"Close after a failure ended the program with {status}")
 
 
 def keypad_enter_closes(program):
@@ -260,7 +269,7 @@ def keypad_enter_closes(program):
         subprocess.run(["xdotool", "windowactivate", "--sync", window], check=True)
         subprocess.run(["xdotool", "key", "KP_Enter"], check=True)
         status = installer.exit_status()
-        check(status == 0, f"keypad Enter ended the program with {status}")
+        check(status == 1, f"keypad Enter after a failure ended the program with {status}")
 
 
 def copy_command(program):
@@ -306,9 +315,142 @@ def later_copy_brings_the_window_back(program):
         check(after.window is not None, "no window after a killed copy")
 
 
+def screenshot(box):
+    """The pixels of the screen within box (x, y, width, height), as a PNG file's bytes."""
+    x, y, width, height = box
+    return subprocess.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                           "png:-"], capture_output=True, check=True).stdout
+
+
+def words_on_screen(box):
+    """The words that tesseract reads in that part of the screen, scaled up for it."""
+    picture = tempfile.NamedTemporaryFile(suffix=".png")
+    picture.write(screenshot(box))
+    picture.flush()
+    scaled = subprocess.run(["convert", picture.name, "-resize", "300%", "png:-"],
+                            capture_output=True, check=True).stdout
+    read = subprocess.run(["tesseract", "stdin", "stdout"], input=scaled, capture_output=True,
+                          check=True).stdout.decode()
+    return read.split()
+
+
+def long_note_scrolls_to_its_end(program):
+    with Installer(program, "ok,fail", note=URL_NOTE) as installer:
+        lines_box = [node for node in descendants(installer.window)
+                     if node.getRoleName() == "scroll bar" and showing(node)]
+        check(lines_box, "the lines do not scroll")
+        # The newest line is in view from the start: the note's end, judged from the pixels.
+        window = extents(installer.window)
+        x, y, width, height = extents(lines_box[0])
+        lines = (window[0], y, x - window[0], height)
+        wait_for(lambda: "closing" in words_on_screen(lines), "the note's end on the screen",
+                 limit=10)
+        # Scrolled up with the wheel, and down again to the end.
+        subprocess.run(["xdotool", "mousemove", "--sync", str(lines[0] + lines[2] // 2),
+                        str(lines[1] + lines[3] // 2)], check=True)
+        for button in ("4", "5"):
+            subprocess.run(["xdotool", "click", "--repeat", "80", "--delay", "5", button],
+                           check=True)
+            time.sleep(0.3)
+            seen = words_on_screen(lines)
+            if button == "4":
+                check("word0" in seen and "closing" not in seen, f"at the top: {seen[:12]}")
+        check(seen[-3:] == ["the", "closing", "words"], f"at the end: {seen[-12:]}")
+
+
+def busy_sign_changes(program):
+    with Installer(program, "block", wait_for_close=False) as installer:
+        busy = wait_for(lambda: [node for node in descendants(installer.window)
+                                 if node.name == "Working" and showing(node)], "the busy sign")
+        row = [node for node in descendants(installer.window)
+               if node.getRoleName() == LABEL and text_of(node).endswith("step 1")]
+        check(row, "no line for the running step")
+        x, y, _, height = extents(row[0])
+        bx, by, bwidth, bheight = extents(busy[0])
+        line = (x, min(y, by), bx + bwidth - x, max(height, bheight))
+        first = screenshot(line)
+        time.sleep(1.1)
+        check(screenshot(line) != first, "the running step's line looked the same a second on")
+        check("Cancel" in buttons(installer.window), "no Cancel while the step runs")
+
+
+def copied_command_outlives_the_program(program):
+    manager = subprocess.Popen(["xfce4-clipman"], stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    try:
+        # It owns the clipboard manager's selection once it is ready.
+        wait_for(lambda: "CLIPBOARD_MANAGER" in selections(), "the clipboard manager")
+        with Installer(program, "fail") as installer:
+            command = lines(installer.window)[-1][1][len(NOT_FINISHED):]
+            copy = buttons(installer.window)["Copy Command"]
+            click(copy)
+            wait_for(lambda: buttons(installer.window).get("Copied"), "Copy Command saying Copied")
+            click(buttons(installer.window)["Close"])
+            status = installer.exit_status()
+            check(status == 1, f"Close after a failure ended the program with {status}")
+        copied = wait_for(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"],
+                                                 capture_output=True, text=True).stdout,
+                          "the clipboard after the program ended", limit=5)
+        check(copied == command, f"the clipboard holds {copied!r}")
+    finally:
+        manager.terminate()
+        manager.wait()
+
+
+def selections():
+    """The names of the X selections that have an owner."""
+    probe = ("import sys, Xlib.display as d; x = d.Display(); "
+             "print(' '.join(n for n in sys.argv[1:] "
+             "if x.get_selection_owner(x.intern_atom(n)) != 0))")
+    return subprocess.run([sys.executable, "-c", probe, "CLIPBOARD_MANAGER", "CLIPBOARD"],
+                          capture_output=True, text=True).stdout.split()
+
+
+def window_geometry():
+    """Where the installer's window stands on the screen, in the screen's own pixels."""
+    shell = subprocess.run(["xdotool", "search", "--name", TITLE, "getwindowgeometry", "--shell"],
+                           capture_output=True, text=True, check=True).stdout
+    values = dict(line.split("=", 1) for line in shell.split())
+    return tuple(int(values[name]) for name in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def large_text_stays_on_screen(program):
+    """With the desktop's usual text, then with larger text: the window grows with it and
+    stays on the screen, the buttons within it."""
+    seen = {}
+    for name, extra in (("usual", {}), ("large", {"QT_FONT_DPI": "144"})):
+        with Installer(program, "ok,fail", extra=extra) as installer:
+            try:
+                wait_for(lambda: within(window_geometry(), (0, 0) + SCREEN), "", limit=5)
+            except Failed:
+                pass
+            seen[name] = window_geometry()
+            check(within(seen[name], (0, 0) + SCREEN), f"{name} text: {seen} is off the screen")
+            for button in buttons(installer.window).values():
+                check(within(extents(button), extents(installer.window)),
+                      f"{name} text: {button.name} is cut off")
+    check(seen["large"][2] >= 1.3 * seen["usual"][2], f"the window did not grow: {seen}")
+
+
+def details_through_atspi(program):
+    with Installer(program, "fail") as installer:
+        def details():
+            return [node for node in descendants(installer.window)
+                    if node.getRoleName() == TEXT and node.name == "Details" and showing(node)]
+        check(not details(), "the details show before Details was pressed")
+        click(buttons(installer.window)["Details"])
+        shown = wait_for(details, "the details through AT-SPI")
+        check(shown[0].getState().contains(pyatspi.STATE_SELECTABLE_TEXT) or
+              not shown[0].getState().contains(pyatspi.STATE_EDITABLE), "the details are editable")
+        check(within(extents(shown[0]), extents(installer.window)), "the details are cut off")
+
+
 CASES = {case.__name__: case for case in (whole_run, failed_run, long_failure_stays_on_screen,
                                          keypad_enter_closes, copy_command,
-                                         later_copy_brings_the_window_back)}
+                                         later_copy_brings_the_window_back,
+                                         long_note_scrolls_to_its_end, busy_sign_changes,
+                                         copied_command_outlives_the_program,
+                                         large_text_stays_on_screen, details_through_atspi)}
 
 
 def main():

@@ -207,7 +207,7 @@ std::string unusableDisplayLine(const std::string& problem) {
            flags::quit + "=1\n";
 }
 
-void startToolkit(const std::string& qtPlatform) {
+QApplication* startToolkit(const std::string& qtPlatform) {
     // The toolkit keeps pointers to these for its whole life, so they must never move. The
     // platform goes on its command line rather than into QT_QPA_PLATFORM, which every
     // command the installer starts would inherit.
@@ -224,14 +224,13 @@ void startToolkit(const std::string& qtPlatform) {
     }
     startingPlatform = qtPlatform;
     previousHandler = qInstallMessageHandler(startHandler);
-    // Never destroyed: the process ends with _exit, never by tearing the toolkit down under a
-    // worker that may still be using it.
-    new QApplication(argc, argv);
+    auto* app = new QApplication(argc, argv);
     qInstallMessageHandler(previousHandler);
     std::lock_guard<std::mutex> hold(heldLock);
     for (const std::string& text : held)
         std::fprintf(stderr, "%s\n", text.c_str());
     held.clear();
+    return app;
 }
 
 } // namespace ui

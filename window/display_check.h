@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class QApplication;
+
 namespace ui {
 
 struct DisplayCheck {
@@ -43,9 +45,9 @@ DisplayCheck checkDisplay(const DisplayWorld& world);
 std::string unusableDisplayLine(const std::string& problem);
 
 // Makes the application object on the platform the check chose (empty: the toolkit's own
-// choice). A fatal error there (a platform that fails although the check passed) becomes
-// unusableDisplayLine and exit status 2, never an abort with a core file; the toolkit's
-// warnings meanwhile are held back, and shown only once it has started.
-void startToolkit(const std::string& qtPlatform);
+// choice); the caller owns it. A fatal error there (a platform that fails although the check
+// passed) becomes unusableDisplayLine and exit status 2, never an abort with a core file; the
+// toolkit's warnings meanwhile are held back, and shown only once it has started.
+QApplication* startToolkit(const std::string& qtPlatform);
 
 } // namespace ui

@@ -1,14 +1,18 @@
 #include "window/installer_window.h"
 
+#include "app/exit_status.h"
 #include "app/final_lines.h"
 #include "platform/process.h"
 #include "window/main_thread.h"
+#include "window/terminal_line.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -17,23 +21,33 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace ui {
 
 namespace {
 
+// The window's width and least height with text of the platform's usual size.
 constexpr int kWidth = 460;
 constexpr int kHeight = 300;
 constexpr QMargins kInsets{24, 22, 24, 22};
 constexpr int kSpacing = 10;
-constexpr int kHeadingSize = 17;
-constexpr int kLineSize = 14;
-constexpr int kSmallSize = 12;
+// Text sizes in points against a 13-point default font (the Mac's system font, where these
+// are the sizes themselves); elsewhere the same ratios against the application's font.
+constexpr double kDefaultPoints = 13;
+constexpr double kHeadingPoints = 17;
+constexpr double kLinePoints = 14;
+constexpr double kSmallPoints = 12;
+// Lines of output the details show before they scroll.
+constexpr int kDetailsLines = 10;
 // Before the window manager has framed the window its title bar's height is unknown; this
 // much is kept free for it so that the window still fits on the screen.
 constexpr int kAssumedFrame = 32;
 // However little room the screen leaves, this much of the lines stays in sight.
 constexpr int kLeastLinesHeight = 60;
+// How often the time beside a running step is brought up to date; it shows whole seconds.
+constexpr int kTickMs = 250;
+constexpr int kCopiedMs = 2000;
 
 constexpr const char* kTitle = "Install tovik";
 #ifdef __APPLE__
@@ -41,19 +55,40 @@ constexpr const char* kHeading = "Setting up tovik on this Mac";
 #else
 constexpr const char* kHeading = "Setting up tovik on this computer";
 #endif
+constexpr const char* kCancelTitle = "Cancel";
 constexpr const char* kCloseTitle = "Close";
 constexpr const char* kCopyTitle = "Copy Command";
+constexpr const char* kCopiedTitle = "Copied";
+constexpr const char* kDetailsTitle = "Details";
+constexpr const char* kTryAgainTitle = "Try Again";
 constexpr const char* kBusyName = "Working";
+constexpr const char* kLogPrefix = "Log: ";
 
 QString qtText(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal) {
-    QFont font = QApplication::font();
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    return font;
+const QScreen* screenOf(const QWidget* widget) {
+    return widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
+}
+
+// Wider as the platform's text is larger than a 13-point font at its usual resolution, which
+// the window's layout was drawn for; never wider than the screen.
+// Reckoned from the font's size and the screen's resolution: asking the font itself would
+// load it, which costs a start dearly when nothing else shows text in it.
+int widthForText(const QWidget* window) {
+    const QScreen* shown = screenOf(window);
+    const QFont font = QApplication::font();
+    const double dotsPerInch = shown != nullptr ? shown->logicalDotsPerInchY() : 96;
+    const double pixels =
+        font.pointSizeF() > 0 ? font.pointSizeF() * dotsPerInch / 72 : font.pixelSize();
+    const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kDefaultPoints)));
+    return shown != nullptr ? std::min(wanted, shown->availableGeometry().width()) : wanted;
+}
+
+QString elapsedText(qint64 ms) {
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -61,14 +96,16 @@ QFont fontOfSize(int pixelSize, QFont::Weight weight = QFont::Normal) {
 InstallerWindow::InstallerWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
+      width_(widthForText(this)), wrapWidth_(width_ - kInsets.left() - kInsets.right() - 2),
       layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), linesArea_(new QWidget),
-      linesLayout_(new QVBoxLayout(linesArea_)), buttons_(new QHBoxLayout) {
+      linesLayout_(new QVBoxLayout(linesArea_)), buttons_(new QHBoxLayout),
+      cancel_(new QPushButton(kCancelTitle)) {
     setWindowTitle(kTitle);
     layout_->setContentsMargins(kInsets);
     layout_->setSpacing(kSpacing);
 
     heading_->setTextFormat(Qt::PlainText);
-    heading_->setFont(fontOfSize(kHeadingSize, QFont::DemiBold));
+    heading_->setFont(fontOfSize(kHeadingPoints, QFont::DemiBold));
     layout_->addWidget(heading_);
 
     linesLayout_->setContentsMargins(0, 0, 0, 0);
@@ -77,24 +114,55 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     linesArea_->setAutoFillBackground(false);
     layout_->addWidget(linesArea_);
 
+    // The buttons stand at the trailing edge, Cancel and then Close last, where the eye
+    // looks for the way out.
     buttons_->setSpacing(kSpacing);
+    buttons_->addStretch(1);
+    // Return never stops a run by accident. Shown with the first line: a run that ends before
+    // any (and the process with it) never pays for a button's font.
+    cancel_->setAutoDefault(false);
+    connect(cancel_, &QPushButton::clicked, this, &InstallerWindow::stopRequested);
+    buttons_->addWidget(cancel_);
+    cancel_->hide();
     layout_->addLayout(buttons_);
     layout_->addStretch(1);
 
+    ticker_.setInterval(kTickMs);
+    connect(&ticker_, &QTimer::timeout, this, &InstallerWindow::tick);
+
+    // The window holds the focus itself until the user moves into it, so that no line shows
+    // a text caret on its own; a click on the window takes it back. Tab passes it by.
+    setFocusPolicy(Qt::ClickFocus);
+    setFocus();
     fit();
     centre();
 }
 
+QFont InstallerWindow::fontOfSize(double designPoints, QFont::Weight weight) const {
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * designPoints / kDefaultPoints);
+    else
+        font.setPixelSize(int(std::lround(font.pixelSize() * designPoints / kDefaultPoints)));
+    font.setWeight(weight);
+    return font;
+}
+
 InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor color, bool small) {
-    StatusLine* line = StatusLine::make(qtText(text), small ? kSmallSize : kLineSize, color);
+    StatusLine* line = StatusLine::make(
+        qtText(text), fontOfSize(small ? kSmallPoints : kLinePoints), color, wrapWidth_);
     line->applyColor(palette());
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
     row->addWidget(line->widget(), 1, Qt::AlignLeft);
     linesLayout_->insertLayout(linesLayout_->count() - 1, row);
-    lines_.push_back({line, row, nullptr});
+    lines_.push_back({line, row, nullptr, {}});
+    // Tab goes through the lines before it reaches the buttons.
+    QWidget::setTabOrder(line->widget(), cancel_);
     // Shown now, not on a later turn of the loop, so that fitting the window counts it.
     line->widget()->show();
+    if (running_)
+        cancel_->show();
     fit();
     return lines_.size() - 1;
 }
@@ -102,7 +170,8 @@ InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor 
 void InstallerWindow::setLineText(Line line, const std::string& text) {
     Row& row = lines_.at(line);
     const QString shown = qtText(text);
-    if (StatusLine::kindFor(shown, row.text->widget()->font()) == row.text->kind())
+    const QFont& font = row.text->widget()->font();
+    if (StatusLine::kindFor(shown, font, wrapWidth_) == row.text->kind())
         row.text->setText(shown);
     else
         remake(row, shown);
@@ -111,11 +180,10 @@ void InstallerWindow::setLineText(Line line, const std::string& text) {
 
 void InstallerWindow::remake(Row& row, const QString& text) {
     QWidget* old = row.text->widget();
-    StatusLine* fresh = StatusLine::make(text, old->font().pixelSize(), row.text->color());
+    StatusLine* fresh = StatusLine::make(text, old->font(), row.text->color(), wrapWidth_);
     fresh->applyColor(palette());
     QWidget* line = fresh->widget();
-    // In its row, or above the buttons once it is the final line.
-    QLayout* holder = row.layout->indexOf(old) >= 0 ? static_cast<QLayout*>(row.layout) : layout_;
+    QLayout* holder = row.layout != nullptr ? static_cast<QLayout*>(row.layout) : layout_;
     delete holder->replaceWidget(old, line, Qt::FindDirectChildrenOnly);
     QWidget::setTabOrder(old, line);
     line->show();
@@ -130,13 +198,16 @@ void InstallerWindow::setBusy(Line line, bool busy) {
     if (busy == (row.busy != nullptr))
         return;
     if (busy) {
-        row.busy = new QProgressBar;
-        row.busy->setRange(0, 0);
-        row.busy->setTextVisible(false);
+        row.busy = new QLabel(elapsedText(0));
+        row.busy->setFont(fontOfSize(kSmallPoints));
         row.busy->setAccessibleName(kBusyName);
-        row.busy->setFixedSize(48, 8);
+        QPalette dimmed = row.busy->palette();
+        dimmed.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, palette()));
+        row.busy->setPalette(dimmed);
+        row.busySince.start();
         row.layout->addWidget(row.busy, 0, Qt::AlignVCenter);
         row.busy->show();
+        ticker_.start();
     } else {
         row.layout->removeWidget(row.busy);
         delete row.busy;
@@ -145,56 +216,156 @@ void InstallerWindow::setBusy(Line line, bool busy) {
     fit();
 }
 
+void InstallerWindow::tick() {
+    bool anyBusy = false;
+    for (const Row& row : lines_)
+        if (row.busy != nullptr) {
+            row.busy->setText(elapsedText(row.busySince.elapsed()));
+            anyBusy = true;
+        }
+    if (!anyBusy)
+        ticker_.stop();
+}
+
 void InstallerWindow::removeLinesFrom(Line first) {
     while (lines_.size() > first) {
         Row& row = lines_.back();
-        delete row.text->widget();
         delete row.busy;
         delete row.layout;
+        // The line and its widget are one object.
         delete row.text;
         lines_.pop_back();
     }
+    if (!running_)
+        takeAwayWaysOn();
     fit();
 }
 
 void InstallerWindow::endRun(const RunEnd& end) {
-    if (close_ != nullptr)
+    if (!running_)
         return;
-    const std::string& terminalCommand = end.terminalCommand;
-    addLine(end.allDone ? std::string(final_lines::windowDone)
-                        : final_lines::windowNotFinished + terminalCommand,
-            LineColor::label, true);
-    if (end.endsProcess)
-        return;
-    // The final line leaves the scroll area for a place above the buttons, always in sight.
-    if (!lines_.empty()) {
-        Row& last = lines_.back();
-        QWidget* final = last.text->widget();
-        last.layout->removeWidget(final);
-        layout_->insertWidget(layout_->indexOf(linesHolder()) + 1, final, 0, Qt::AlignLeft);
-        final->show();
-    }
-    // The buttons are made only now, when they are offered.
-    if (!terminalCommand.empty()) {
-        copy_ = new QPushButton(kCopyTitle);
-        // Return and Enter press Close even while the focus is on Copy Command.
-        copy_->setAutoDefault(false);
-        connect(copy_, &QPushButton::clicked, this, [command = qtText(terminalCommand)] {
-            QGuiApplication::clipboard()->setText(command);
+    running_ = false;
+    allDone_ = end.allDone;
+    const QFont small = fontOfSize(kSmallPoints);
+    const QString sentence = QString::fromUtf8(final_lines::windowNotFinished).trimmed();
+    StatusLine* final =
+        end.allDone || end.terminalCommand.empty()
+            ? StatusLine::make(end.allDone ? QString(final_lines::windowDone) : sentence, small,
+                               LineColor::label, wrapWidth_)
+            : makeTerminalLine(sentence, qtText(end.terminalCommand), small, wrapWidth_);
+    final->applyColor(palette());
+    // Above the buttons, out of the scroll area: always in sight.
+    layout_->insertWidget(layout_->indexOf(linesHolder()) + 1, final->widget(), 0, Qt::AlignLeft);
+    QWidget::setTabOrder(final->widget(), cancel_);
+    final->widget()->show();
+    lines_.push_back({final, nullptr, nullptr, {}});
+    if (!end.endsProcess)
+        offerWaysOn(end);
+    fit();
+}
+
+void InstallerWindow::offerWaysOn(const RunEnd& end) {
+    const QWidget* focus = focusWidget();
+    const bool focusFree = focus == nullptr || focus == this || focus == cancel_;
+    // Each is made only now, when it is offered, and stands before Close.
+    const auto offer = [this](const char* title) {
+        auto* button = new QPushButton(title);
+        buttons_->insertWidget(buttons_->indexOf(cancel_), button);
+        return button;
+    };
+    if (!end.allDone) {
+        if (!end.terminalCommand.empty()) {
+            copy_ = offer(kCopyTitle);
+            // Saying "Copied" leaves it as wide as it was.
+            copy_->setMinimumWidth(copy_->sizeHint().width());
+            connect(copy_, &QPushButton::clicked, this,
+                    [copy = copy_, command = qtText(end.terminalCommand)] {
+                        QGuiApplication::clipboard()->setText(command);
+                        copy->setText(kCopiedTitle);
+                        QTimer::singleShot(kCopiedMs, copy, [copy] { copy->setText(kCopyTitle); });
+                    });
+        }
+        // Shows the details, or hides them again.
+        detailsButton_ = offer(kDetailsTitle);
+        QWidget* panel = makeDetails(end);
+        connect(detailsButton_, &QPushButton::clicked, this, [this, panel] {
+            panel->setVisible(!panel->isVisible());
+            fit();
         });
-        buttons_->addWidget(copy_);
+        if (end.tryAgain) {
+            tryAgain_ = offer(kTryAgainTitle);
+            connect(tryAgain_, &QPushButton::clicked, this, [this, again = end.tryAgain] {
+                // Pressed once: the runner takes it from here and takes the button away.
+                tryAgain_->setEnabled(false);
+                again();
+            });
+        }
     }
-    close_ = new QPushButton(kCloseTitle);
+    close_ = offer(kCloseTitle);
     close_->setDefault(true);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-    buttons_->addWidget(close_);
-    buttons_->addStretch(1);
-    for (QWidget* shown : {static_cast<QWidget*>(copy_), static_cast<QWidget*>(close_)})
-        if (shown != nullptr)
-            shown->show();
-    if (focusWidget() == nullptr)
+    for (QPushButton* button : {copy_, detailsButton_, tryAgain_, close_}) {
+        if (button == nullptr)
+            continue;
+        // Return and Enter press Close, wherever the focus is.
+        button->setAutoDefault(button == close_);
+        button->show();
+    }
+    cancel_->hide();
+    if (focusFree)
         close_->setFocus();
-    fit();
+}
+
+QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
+    detailsPanel_ = new QWidget;
+    auto* column = new QVBoxLayout(detailsPanel_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kSpacing / 2);
+    QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    monospace.setPointSizeF(fontOfSize(kSmallPoints).pointSizeF());
+    details_ = new QPlainTextEdit;
+    details_->setFont(monospace);
+    details_->setReadOnly(true);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    details_->setTabChangesFocus(true);
+    details_->setAccessibleName(kDetailsTitle);
+    details_->setPlainText(qtText(end.details));
+    const int frame = 2 * details_->frameWidth() + 2 * int(details_->document()->documentMargin());
+    details_->setFixedHeight(QFontMetrics(monospace).lineSpacing() * kDetailsLines + frame);
+    column->addWidget(details_);
+    if (!end.logPath.empty()) {
+        StatusLine* log =
+            StatusLine::make(kLogPrefix + qtText(end.logPath), fontOfSize(kSmallPoints),
+                             LineColor::secondaryLabel, wrapWidth_);
+        log->applyColor(palette());
+        logPath_ = log;
+        column->addWidget(log->widget(), 0, Qt::AlignLeft);
+    }
+    detailsPanel_->hide();
+    // Under the final line, above the buttons.
+    layout_->insertWidget(layout_->indexOf(buttons_), detailsPanel_);
+    return detailsPanel_;
+}
+
+void InstallerWindow::takeAwayWaysOn() {
+    for (QWidget* way :
+         std::initializer_list<QWidget*>{copy_, detailsButton_, tryAgain_, close_, detailsPanel_}) {
+        if (way == nullptr)
+            continue;
+        way->hide();
+        // Later: Try Again may be the very button whose press brought us here.
+        way->deleteLater();
+    }
+    delete logPath_;
+    copy_ = detailsButton_ = tryAgain_ = close_ = nullptr;
+    detailsPanel_ = nullptr;
+    details_ = nullptr;
+    logPath_ = nullptr;
+    cancel_->show();
+    if (focusWidget() == nullptr)
+        setFocus();
+    running_ = true;
+    allDone_ = false;
 }
 
 void InstallerWindow::runOnMain(const std::function<void()>& job) {
@@ -203,6 +374,25 @@ void InstallerWindow::runOnMain(const std::function<void()>& job) {
 
 void InstallerWindow::endProcess(int status) {
     platform::endProcess(status);
+}
+
+int InstallerWindow::exitStatus() const {
+    return allDone_ ? exit_status::allDone : exit_status::notFinished;
+}
+
+void InstallerWindow::reject() {
+    // Escape ends nothing while the run goes on; Cancel and the close box stop it.
+    if (!running_)
+        QDialog::reject();
+}
+
+void InstallerWindow::closeEvent(QCloseEvent* event) {
+    if (!running_) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    emit stopRequested();
 }
 
 void InstallerWindow::changeEvent(QEvent* event) {
@@ -215,24 +405,44 @@ void InstallerWindow::changeEvent(QEvent* event) {
 }
 
 void InstallerWindow::fit() {
-    const int linesWidth = kWidth - kInsets.left() - kInsets.right();
-    const int linesHeight = linesLayout_->totalHeightForWidth(linesWidth);
-    linesHolder()->setFixedHeight(std::max(0, linesHeight));
+    int linesHeight = layOutLines();
+    if (scroll_ != nullptr)
+        scroll_->setFixedHeight(linesHeight);
     const auto needed = [this] {
-        return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(kWidth)
+        return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(width_)
                                             : layout_->totalSizeHint().height();
     };
     int height = std::max(kHeight, needed());
     if (const int room = roomOnScreen(); height > room) {
-        makeScrollArea();
+        if (scroll_ == nullptr) {
+            makeScrollArea();
+            // Narrower now, by the scroll bar: taller.
+            linesHeight = layOutLines();
+            scroll_->setFixedHeight(linesHeight);
+            height = std::max(kHeight, needed());
+        }
         scroll_->setFixedHeight(std::max(kLeastLinesHeight, linesHeight - (height - room)));
         height = std::max(kHeight, needed());
     }
-    if (size() == QSize(kWidth, height))
+    if (size() == QSize(width_, height))
         return;
-    setFixedSize(kWidth, height);
+    setFixedSize(width_, height);
     if (isVisible())
         centre();
+}
+
+int InstallerWindow::layOutLines() {
+    const int bar = scroll_ != nullptr ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
+    const int width = width_ - kInsets.left() - kInsets.right() - bar;
+    const int height = std::max(0, linesLayout_->totalHeightForWidth(width));
+    // In the scroll area the lines get exactly the size their text needs at the width they
+    // are shown at: a line given less would scroll inside itself, out of step with the
+    // scroll bar, and its end would never come into view.
+    if (scroll_ != nullptr)
+        linesArea_->setFixedSize(width, height);
+    else
+        linesArea_->setFixedHeight(height);
+    return height;
 }
 
 void InstallerWindow::makeScrollArea() {
@@ -241,18 +451,17 @@ void InstallerWindow::makeScrollArea() {
     scroll_ = new QScrollArea;
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Always there, so that the lines' width never changes under them.
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll_->viewport()->setAutoFillBackground(false);
     // The lines in it take the focus themselves, one by one.
     scroll_->setFocusPolicy(Qt::NoFocus);
     // The newest line is the one to see while the lines scroll.
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
-    // The scroll area takes the lines' place and their height; they get the height of all.
+    // The scroll area takes the lines' place.
     delete layout_->replaceWidget(linesArea_, scroll_, Qt::FindDirectChildrenOnly);
-    linesArea_->setMinimumHeight(0);
-    linesArea_->setMaximumHeight(QWIDGETSIZE_MAX);
     scroll_->setWidget(linesArea_);
-    scroll_->setWidgetResizable(true);
     scroll_->show();
     linesArea_->show();
 }
@@ -262,7 +471,7 @@ QWidget* InstallerWindow::linesHolder() const {
 }
 
 int InstallerWindow::roomOnScreen() const {
-    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    const QScreen* shown = screenOf(this);
     if (shown == nullptr)
         return INT_MAX;
     const int frame = std::max(kAssumedFrame, frameGeometry().height() - geometry().height());
@@ -278,7 +487,7 @@ void InstallerWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void InstallerWindow::centre() {
-    const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    const QScreen* shown = screenOf(this);
     if (shown == nullptr)
         return;
     const QRect area = shown->availableGeometry();

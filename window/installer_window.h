@@ -1,19 +1,22 @@
 // The installer's window on Qt Widgets: the heading, the status lines (in a scroll area once
-// they are taller than the screen has room for), and below them the final line and the
-// buttons, which stay in sight however long the lines get.
+// they are taller than the screen has room for), and below them the final line, the details
+// of a failure and the buttons, which stay in sight however long the lines get. While the run
+// goes on it offers Cancel; once it has ended, Close, and after a failure the ways on.
 #pragma once
 
 #include "app/installer_view.h"
 #include "window/status_line.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <functional>
 #include <vector>
 
 class QHBoxLayout;
 class QLabel;
-class QProgressBar;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -34,31 +37,64 @@ class InstallerWindow final : public QDialog, public InstallerView {
     void runOnMain(const std::function<void()>& job) override;
     [[noreturn]] void endProcess(int status) override;
 
+    // The process's exit status should it end now: all done only after a whole run.
+    int exitStatus() const;
+
     // What the window is made of, for tests and for whoever looks at it.
     QLabel* heading() const { return heading_; }
     // Made only when the lines need more room than the screen has.
     QScrollArea* scrollArea() const { return scroll_; }
-    // Made when the run ends: Close always, Copy Command after a failure.
+    // Offered while the run goes on, where Close stands once it has ended.
+    QPushButton* cancelButton() const { return cancel_; }
+    // Made when the run ends: Close always; after a failure Copy Command and Details, and
+    // Try Again when the failed step can be run again.
     QPushButton* closeButton() const { return close_; }
     QPushButton* copyButton() const { return copy_; }
+    QPushButton* detailsButton() const { return detailsButton_; }
+    QPushButton* tryAgainButton() const { return tryAgain_; }
+    // The failed step's commands and output, shown by Details, and the log's path under them.
+    QPlainTextEdit* details() const { return details_; }
+    StatusLine* logPath() const { return logPath_; }
+    // The status lines, the final line last once the run has ended.
     std::size_t lineCount() const { return lines_.size(); }
     StatusLine* statusLine(Line line) const { return lines_.at(line).text; }
-    QProgressBar* busyIndicator(Line line) const { return lines_.at(line).busy; }
+    // The time a running step has taken so far, beside its line.
+    QLabel* busyIndicator(Line line) const { return lines_.at(line).busy; }
+
+  signals:
+    // The user stops the run before its end: Cancel, or the close box while it goes on.
+    void stopRequested();
+
+  public slots:
+    void reject() override;
 
   protected:
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     struct Row {
         StatusLine* text;
+        // Null for the final line, which stands above the buttons, not among the lines.
         QHBoxLayout* layout;
-        QProgressBar* busy;
+        QLabel* busy;
+        QElapsedTimer busySince;
     };
 
+    QFont fontOfSize(double designPoints, QFont::Weight weight = QFont::Normal) const;
+    // Shows the seconds each running step has taken.
+    void tick();
+    // The final line, then Close and the ways on after a failure.
+    void offerWaysOn(const RunEnd& end);
+    // Back to the state of a run going on: the ways on give way to Cancel.
+    void takeAwayWaysOn();
+    QWidget* makeDetails(const RunEnd& end);
     // Keeps the width, grows taller for the lines up to the screen's available height (the
     // lines scroll beyond it), and centres the window again when its height changed.
     void fit();
+    // Sizes the lines for the width they are shown at; returns their height.
+    int layOutLines();
     // Puts a line of the other kind in the row's place: same row, colour, size and focus.
     void remake(Row& row, const QString& text);
     void centre();
@@ -68,14 +104,27 @@ class InstallerWindow final : public QDialog, public InstallerView {
     // The scroll area once there is one, else the lines' own widget.
     QWidget* linesHolder() const;
 
+    // Grows with the text size, never past the screen's width.
+    const int width_;
+    // The widest a line is laid out.
+    const int wrapWidth_;
     QVBoxLayout* layout_;
     QLabel* heading_;
     QWidget* linesArea_;
     QScrollArea* scroll_ = nullptr;
     QVBoxLayout* linesLayout_;
     QHBoxLayout* buttons_;
+    QPushButton* cancel_;
     QPushButton* copy_ = nullptr;
+    QPushButton* detailsButton_ = nullptr;
+    QPushButton* tryAgain_ = nullptr;
     QPushButton* close_ = nullptr;
+    QWidget* detailsPanel_ = nullptr;
+    QPlainTextEdit* details_ = nullptr;
+    StatusLine* logPath_ = nullptr;
+    QTimer ticker_;
+    bool running_ = true;
+    bool allDone_ = false;
     std::vector<Row> lines_;
 };
 

@@ -1,6 +1,6 @@
 #include "window/run_in_window.h"
 
-#include "platform/environment.h"
+#include "app/exit_status.h"
 #include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "window/bring_to_front.h"
@@ -13,6 +13,8 @@
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
+
+#include <memory>
 
 namespace ui {
 
@@ -46,37 +48,35 @@ class DeferredIconEngine final : public QIconEngine {
 
 } // namespace
 
-bool hasDisplay() {
-#ifdef __APPLE__
-    return true;
-#else
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        if (platform::environmentValue(name).value_or("") != "")
-            return true;
-    return false;
-#endif
-}
-
 void runInWindow(const std::function<void(InstallerView&)>& work,
-                 [[maybe_unused]] const std::function<void()>& stop,
-                 const std::string& qtPlatform) {
+                 const std::function<void()>& stop, const std::string& qtPlatform) {
     QGuiApplication::setApplicationName("tovik-installer");
     QGuiApplication::setDesktopFileName(kDesktopFileName);
-    startToolkit(qtPlatform);
+    int status = exit_status::notFinished;
+    {
+        // Torn down in order once the run is over (the worker has finished by then): that is
+        // when the toolkit hands what was copied to the desktop's clipboard manager. A run
+        // stopped before its end never comes here: `stop` ends the process.
+        const std::unique_ptr<QApplication> app(startToolkit(qtPlatform));
+        QApplication::setQuitOnLastWindowClosed(false);
 #ifndef __APPLE__
-    // On a Mac the bundle's own icon stands in the Dock at every size; this would replace it.
-    QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
+        // On a Mac the bundle's own icon stands in the Dock at every size; this would replace
+        // it.
+        QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
 #endif
-    auto* window = new InstallerWindow;
-    QObject::connect(window, &QDialog::finished, [] { platform::endProcess(0); });
-    window->show();
-    window->raise();
-    window->activateWindow();
-    // A copy started later brings this window to the front instead of running.
-    answerLaterCopies(window, platform::instanceSocketPath());
-    platform::runInBackground([window, work] { work(*window); });
-    QApplication::exec();
-    platform::endProcess(0);
+        InstallerWindow window;
+        QObject::connect(&window, &InstallerWindow::stopRequested, stop);
+        QObject::connect(&window, &QDialog::finished,
+                         [&window] { QCoreApplication::exit(window.exitStatus()); });
+        window.show();
+        window.raise();
+        window.activateWindow();
+        // A copy started later brings this window to the front instead of running.
+        answerLaterCopies(&window, platform::instanceSocketPath());
+        platform::runInBackground([&window, work] { work(window); });
+        status = QApplication::exec();
+    }
+    platform::endProcess(status);
 }
 
 } // namespace ui

@@ -16,34 +16,32 @@ namespace ui {
 
 namespace {
 
-QFont fontOfSize(int pixelSize) {
-    QFont font = QApplication::font();
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 bool paletteIsDark(const QPalette& palette) {
     return palette.color(QPalette::Window).lightness() < 128;
 }
 
-// Never wider than the wrap width and as tall as the text at it; no taller, whatever room the
-// layout has.
+// Never wider than the wrap width, and as tall as the text at the width the line is given,
+// which is less than the wrap width beside a scroll bar. Not fixed at the height of its size
+// hint: that is the height at the wrap width, and a line held to it would show only the
+// middle of its text at a smaller width.
 QSizePolicy heightForWidthPolicy() {
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     return policy;
 }
 
 class LabelLine final : public QLabel, public StatusLine {
   public:
-    LabelLine(const QString& text, const QFont& font, LineColor color) : StatusLine(color) {
+    LabelLine(const QString& text, const QFont& font, LineColor color, int wrapWidth)
+        : StatusLine(color), wrapWidth_(wrapWidth) {
         // First, so that no text is ever laid out in another font, which costs a font look-up.
         setFont(font);
         setTextFormat(Qt::PlainText);
+        setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setWordWrap(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setFocusPolicy(Qt::StrongFocus);
-        setMaximumWidth(kWrapWidth);
+        setMaximumWidth(wrapWidth_);
         setSizePolicy(heightForWidthPolicy());
         QLabel::setText(text);
     }
@@ -67,15 +65,15 @@ class LabelLine final : public QLabel, public StatusLine {
     // empty line keeps the height of one. A label lays its text out twice for each question,
     // and layouts ask often: the answer is kept until the text, the font or the width change.
     int heightForWidth(int width) const override {
-        const int wraps = std::min(width, kWrapWidth);
+        const int wraps = std::min(width, wrapWidth_);
         if (wraps != laidOutWidth_) {
             laidOutHeight_ = std::max(QLabel::heightForWidth(wraps), fontMetrics().height());
             laidOutWidth_ = wraps;
         }
         return laidOutHeight_;
     }
-    QSize sizeHint() const override { return {kWrapWidth, heightForWidth(kWrapWidth)}; }
-    QSize minimumSizeHint() const override { return {0, heightForWidth(kWrapWidth)}; }
+    QSize sizeHint() const override { return {wrapWidth_, heightForWidth(wrapWidth_)}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(wrapWidth_)}; }
 
   protected:
     void changeEvent(QEvent* event) override {
@@ -103,13 +101,15 @@ class LabelLine final : public QLabel, public StatusLine {
     }
 
   private:
+    const int wrapWidth_;
     mutable int laidOutWidth_ = -1;
     mutable int laidOutHeight_ = 0;
 };
 
 class TextViewLine final : public QTextEdit, public StatusLine {
   public:
-    TextViewLine(const QString& text, const QFont& font, LineColor color) : StatusLine(color) {
+    TextViewLine(const QString& text, const QFont& font, LineColor color, int wrapWidth)
+        : StatusLine(color), wrapWidth_(wrapWidth) {
         setFont(font);
         setReadOnly(true);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -122,7 +122,7 @@ class TextViewLine final : public QTextEdit, public StatusLine {
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         document()->setDocumentMargin(0);
         viewport()->setAutoFillBackground(false);
-        setMaximumWidth(kWrapWidth);
+        setMaximumWidth(wrapWidth_);
         setSizePolicy(heightForWidthPolicy());
         setPlainText(text);
     }
@@ -147,18 +147,21 @@ class TextViewLine final : public QTextEdit, public StatusLine {
         // The line shows the document at its own width: laid out here at that width, the
         // document is laid out once, not again when shown. Setting a width lays the whole
         // document out again, even the same width.
-        const int wraps = std::min(width, kWrapWidth);
+        const int wraps = std::min(width, wrapWidth_);
         if (document()->textWidth() != wraps)
             document()->setTextWidth(wraps);
         return int(std::ceil(document()->size().height()));
     }
-    QSize sizeHint() const override { return {kWrapWidth, heightForWidth(kWrapWidth)}; }
-    QSize minimumSizeHint() const override { return {0, heightForWidth(kWrapWidth)}; }
+    QSize sizeHint() const override { return {wrapWidth_, heightForWidth(wrapWidth_)}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(wrapWidth_)}; }
+
+  private:
+    const int wrapWidth_;
 };
 
 } // namespace
 
-StatusLine::Kind StatusLine::kindFor(const QString& text, const QFont& font) {
+StatusLine::Kind StatusLine::kindFor(const QString& text, const QFont& font, int wrapWidth) {
     // Laid out as a label lays it out: at the wrap width, breaking only between words, where
     // a word too long for a line runs past its end.
     QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
@@ -168,19 +171,19 @@ StatusLine::Kind StatusLine::kindFor(const QString& text, const QFont& font) {
     layout.beginLayout();
     Kind kind = Kind::label;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(kWrapWidth);
-        if (line.naturalTextWidth() > kWrapWidth)
+        line.setLineWidth(wrapWidth);
+        if (line.naturalTextWidth() > wrapWidth)
             kind = Kind::textView;
     }
     layout.endLayout();
     return kind;
 }
 
-StatusLine* StatusLine::make(const QString& text, int pixelSize, LineColor color) {
-    const QFont font = fontOfSize(pixelSize);
-    if (kindFor(text, font) == Kind::label)
-        return new LabelLine(text, font, color);
-    return new TextViewLine(text, font, color);
+StatusLine* StatusLine::make(const QString& text, const QFont& font, LineColor color,
+                             int wrapWidth) {
+    if (kindFor(text, font, wrapWidth) == Kind::label)
+        return new LabelLine(text, font, color, wrapWidth);
+    return new TextViewLine(text, font, color, wrapWidth);
 }
 
 QColor resolvedColor(LineColor color, const QPalette& palette) {

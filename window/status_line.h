@@ -15,20 +15,20 @@ class QWidget;
 
 namespace ui {
 
-// The widest a line is laid out; a word wider than this is broken inside.
-constexpr int kWrapWidth = 410;
-
 // Plain text (never markup) in one of the line colours, wrapping at word boundaries and
-// inside a word only when the word is longer than a line, as tall as its text, selectable
+// inside a word only when the word is longer than a line (the wrap width: the widest a line
+// is laid out, which follows the window's width), as tall as its text, selectable
 // with the mouse and the keyboard, reached with Tab, and copied exactly as it stands.
 class StatusLine {
   public:
-    enum class Kind { label, textView };
+    // The command line is the final line after a run that did not finish (window/
+    // terminal_line.h); it is never made by make().
+    enum class Kind { label, textView, command };
 
     // The kind of line that shows the text in the font: a label unless a word is too long.
-    static Kind kindFor(const QString& text, const QFont& font);
+    static Kind kindFor(const QString& text, const QFont& font, int wrapWidth);
     // A new line of that kind; its widget belongs to whoever it is given to.
-    static StatusLine* make(const QString& text, int pixelSize, LineColor color);
+    static StatusLine* make(const QString& text, const QFont& font, LineColor color, int wrapWidth);
 
     virtual ~StatusLine() = default;
     StatusLine(const StatusLine&) = delete;

@@ -1,0 +1,115 @@
+#include "window/terminal_line.h"
+
+#include <QFontDatabase>
+#include <QMimeData>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+// Joins what is on either side of it into one word, and shows nothing.
+constexpr QChar kWordJoiner(0x2060);
+
+// The toolkit breaks lines where Unicode allows, which is also after a hyphen or a slash
+// ("curl -" / "fsLo"): a command read that way is misread. A word joiner at each such place
+// leaves the spaces as the only places to break; a word longer than a line still breaks
+// inside, as a line may when nothing else fits.
+QString breakingOnlyAtSpaces(const QString& command) {
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, command);
+    QString shown;
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < command.size();
+         at = breaks.toNextBoundary()) {
+        shown += QStringView(command).sliced(from, at - from);
+        if (!command.at(at - 1).isSpace())
+            shown += kWordJoiner;
+        from = at;
+    }
+    shown += QStringView(command).sliced(from);
+    return shown;
+}
+
+QString withoutJoiners(QString text) {
+    return text.remove(kWordJoiner);
+}
+
+class TerminalLine final : public QTextEdit, public StatusLine {
+  public:
+    TerminalLine(const QString& sentence, const QString& command, const QFont& font, int wrapWidth)
+        : StatusLine(LineColor::label), wrapWidth_(wrapWidth) {
+        setFont(font);
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFocusPolicy(Qt::StrongFocus);
+        setTabChangesFocus(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::WidgetWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document()->setDocumentMargin(0);
+        viewport()->setAutoFillBackground(false);
+        setMaximumWidth(wrapWidth_);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+
+        QTextCursor end(document());
+        end.insertText(sentence);
+        QTextCharFormat monospace;
+        QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        fixed.setPointSizeF(font.pointSizeF());
+        monospace.setFont(fixed);
+        end.insertBlock();
+        end.insertText(breakingOnlyAtSpaces(command), monospace);
+    }
+
+    Kind kind() const override { return Kind::command; }
+    QString text() const override { return withoutJoiners(toPlainText()); }
+    void setText(const QString&) override {}
+    void applyColor(const QPalette& against) override {
+        QPalette own = palette();
+        own.setColor(QPalette::Text, resolvedColor(color(), against));
+        own.setColor(QPalette::Base, Qt::transparent);
+        setPalette(own);
+    }
+    QColor shownColor() const override { return palette().color(QPalette::Text); }
+    QWidget* widget() override { return this; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const int wraps = std::min(width, wrapWidth_);
+        if (document()->textWidth() != wraps)
+            document()->setTextWidth(wraps);
+        return int(std::ceil(document()->size().height()));
+    }
+    QSize sizeHint() const override { return {wrapWidth_, heightForWidth(wrapWidth_)}; }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(wrapWidth_)}; }
+
+  protected:
+    // Copying, by the keyboard or the menu, gives the command as it is to be pasted.
+    QMimeData* createMimeDataFromSelection() const override {
+        auto* copied = new QMimeData;
+        copied->setText(withoutJoiners(textCursor().selection().toPlainText()));
+        return copied;
+    }
+
+  private:
+    const int wrapWidth_;
+};
+
+} // namespace
+
+StatusLine* makeTerminalLine(const QString& sentence, const QString& command, const QFont& font,
+                             int wrapWidth) {
+    return new TerminalLine(sentence, command, font, wrapWidth);
+}
+
+} // namespace ui
