@@ -33,7 +33,7 @@ add_test(NAME app_screenshot_details
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
                  $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window-details.png
                  TOVIK_STANDIN_FAIL_UP=1)
-set_tests_properties(app_screenshot_details PROPERTIES ENVIRONMENT "SCREENSHOT_KEYS=shift+Tab space")
+set_tests_properties(app_screenshot_details PROPERTIES ENVIRONMENT "SCREENSHOT_KEYS=shift+Tab shift+Tab space")
 set_tests_properties(app_screenshot app_screenshot_failed app_screenshot_running
                      app_screenshot_details PROPERTIES TIMEOUT 120)
 

@@ -670,6 +670,7 @@ TEST_F(InstallerWindowTest, TryAgainHandsTheRunBackAndTheWindowReturnsToItsRunni
     FailedWindow failed;
     InstallerWindow& window = failed.window;
     window.detailsButton()->click();
+    window.tryAgainButton()->setFocus();
     window.tryAgainButton()->click();
     window.tryAgainButton()->click();
     EXPECT_EQ(failed.triedAgain, 1) << "a second press ran it again";
@@ -685,6 +686,7 @@ TEST_F(InstallerWindowTest, TryAgainHandsTheRunBackAndTheWindowReturnsToItsRunni
     EXPECT_EQ(window.details(), nullptr);
     EXPECT_EQ(window.findChildren<QPushButton*>().size(), 1) << "a way on was left behind";
     EXPECT_TRUE(window.cancelButton()->isVisible());
+    EXPECT_EQ(window.focusWidget(), window.cancelButton()) << "the keyboard left the buttons";
     EXPECT_EQ(window.height(), 300);
     QSignalSpy finished(&window, &QDialog::finished);
     QTest::keyClick(&window, Qt::Key_Escape);

@@ -231,8 +231,8 @@ def failed_run(program):
         expect_lines(installer.window, [(LABEL, "\u2713  step 1"), (LABEL, "fine"),
                                         (LABEL, "\u2717  step 2"), (TEXT, DIGEST_NOTE),
                                         (TEXT, seen[-1][1])])
-        check(sorted(buttons(installer.window)) == ["Close", "Copy Command", "Details"],
-              buttons(installer.window))
+        check(sorted(buttons(installer.window)) ==
+              ["Close", "Copy Command", "Details", "Try Again"], buttons(installer.window))
 
 
 def long_failure_stays_on_screen(program):

@@ -348,8 +348,14 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
 }
 
 void InstallerWindow::takeAwayWaysOn() {
-    for (QWidget* way :
-         std::initializer_list<QWidget*>{copy_, detailsButton_, tryAgain_, close_, detailsPanel_}) {
+    const std::initializer_list<QWidget*> ways{copy_, detailsButton_, tryAgain_, close_,
+                                               detailsPanel_};
+    cancel_->show();
+    // The keyboard stays with the buttons rather than falling to the first line of text.
+    for (QWidget* way : ways)
+        if (way != nullptr && (way == focusWidget() || way->isAncestorOf(focusWidget())))
+            cancel_->setFocus();
+    for (QWidget* way : ways) {
         if (way == nullptr)
             continue;
         way->hide();
@@ -361,7 +367,6 @@ void InstallerWindow::takeAwayWaysOn() {
     detailsPanel_ = nullptr;
     details_ = nullptr;
     logPath_ = nullptr;
-    cancel_->show();
     if (focusWidget() == nullptr)
         setFocus();
     running_ = true;
