@@ -65,20 +65,19 @@ void expectLines(const std::vector<Line>& seen, const std::vector<Line>& expecte
 
 TEST_F(WindowRun, AWholeRunTicksEveryStep) {
     std::vector<Line> seen = runInWindow({{"TOVIK_STANDIN_FAIL_TRACK", "1"}});
-    expectLines(seen,
-                {
-                    {"\u2713  Get the tovik command line", label},
-                    {"installed: " + sandbox.home + "/.tovik/bin/tovik", grey},
-                    {"\u2713  Start tovik, now and at login", label},
-                    {"running", grey},
-                    {"\u2713  Feed the board from Claude Code", label},
-                    {"skipped: tovik: could not install the Claude Code hooks "
-                     "(failing on request: TOVIK_STANDIN_FAIL_TRACK)",
-                     grey},
-                    {"\u2713  Pair the Tovik app with it", label},
-                    {"the Tovik app asks you to confirm", grey},
-                    {"Done. You can close this window.", label},
-                });
+    expectLines(seen, {
+                          {"\u2713  Get the tovik command line", label},
+                          {"installed: " + sandbox.home + "/.tovik/bin/tovik", grey},
+                          {"\u2713  Start tovik, now and at login", label},
+                          {"running", grey},
+                          {"\u2713  Feed the board from Claude Code", label},
+                          {"skipped: tovik: could not install the Claude Code hooks "
+                           "(failing on request: TOVIK_STANDIN_FAIL_TRACK)",
+                           grey},
+                          {"\u2713  Pair the Tovik app with it", label},
+                          {"the Tovik app asks you to confirm", grey},
+                          {"Done. You can close this window.", label},
+                      });
 }
 
 TEST_F(WindowRun, AFailedStepStopsWithItsReasonAndTheCommandForTerminal) {
@@ -92,8 +91,7 @@ TEST_F(WindowRun, AFailedStepStopsWithItsReasonAndTheCommandForTerminal) {
             {"\u2717  Start tovik, now and at login", label},
             {"tovik: the agent did not start (failing on request: TOVIK_STANDIN_FAIL_UP)", red},
             // The sentence, and under it the command in a view of its own kind.
-            {"Not finished. In Terminal:\n" + terminalCommand, label,
-             Kind::command},
+            {"Not finished. In Terminal:\n" + terminalCommand, label, Kind::command},
         });
 }
 

@@ -48,8 +48,8 @@ class DeferredIconEngine final : public QIconEngine {
 
 } // namespace
 
-void runInWindow(const std::function<void(InstallerView&)>& work,
-                 const std::function<void()>& stop, const std::string& qtPlatform) {
+void runInWindow(const std::function<void(InstallerView&)>& work, const std::function<void()>& stop,
+                 const std::string& qtPlatform) {
     QGuiApplication::setApplicationName("tovik-installer");
     QGuiApplication::setDesktopFileName(kDesktopFileName);
     int status = exit_status::notFinished;
