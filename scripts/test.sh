@@ -25,8 +25,17 @@ if command -v ccache >/dev/null; then
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 fi
 configure() { # folder, optimisation, extra cmake arguments...
-    local dir=$1 optimisation=$2
+    local dir=$1 optimisation=$2 arg compiler=""
     shift 2
+    # A folder set up for another compiler starts afresh: CMake would drop the settings given
+    # here when it notices the change itself.
+    for arg in "$@"; do
+        case $arg in -DCMAKE_CXX_COMPILER=*) compiler=${arg#*=} ;; esac
+    done
+    if [ -n "$compiler" ] && [ -f "$dir/CMakeCache.txt" ] &&
+        ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=\(.*/\)\?$compiler" "$dir/CMakeCache.txt"; then
+        rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+    fi
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$optimisation -g1 -DNDEBUG" \
         -DTOVIK_INSTALL_SCRIPT_DIGEST="$digest" -DTOVIK_TESTS=ON -DTOVIK_WERROR=ON "$@" >/dev/null
