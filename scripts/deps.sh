@@ -13,7 +13,7 @@ packages=(
     git dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
     openbox xdotool xclip dbus-daemon at-spi2-core python3-pyatspi
     weston qt6-wayland
-    tesseract-ocr tesseract-ocr-eng xfce4-clipman python3-xlib
+    tesseract-ocr tesseract-ocr-eng xfce4-settings python3-xlib
 )
 
 missing=()

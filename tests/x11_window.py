@@ -6,7 +6,8 @@ session, and driven with the real keyboard, mouse and clipboard.
 Usage: tests/x11_window.py APP_CHILD CASE
 APP_CHILD is tests/app_child (the installer's entry point with steps of its own); CASE is one
 of the functions named in CASES below. Exits 0 when the case holds. Each run has a runtime
-folder of its own, so that runs side by side do not share an accessibility bus.
+folder of its own, so that runs side by side do not share an accessibility bus, and settings
+and cache folders of their own, where the desktop's programs write what they keep.
 """
 import os
 import shutil
@@ -375,22 +376,34 @@ def busy_sign_changes(program):
 
 
 def copied_command_outlives_the_program(program):
-    manager = subprocess.Popen(["xfce4-clipman"], stdout=subprocess.DEVNULL,
-                               stderr=subprocess.DEVNULL)
+    """Close hands what was copied to the desktop's clipboard manager, which serves it after
+    the program has ended. The manager is xfsettingsd's: it keeps nothing but what an owner
+    hands it through the CLIPBOARD_MANAGER selection on its way out (no history that it could
+    fill by reading the clipboard at each copy), so the text outlives the program only when
+    the program really handed it over."""
+    log = tempfile.TemporaryFile(mode="w+")
+    manager = subprocess.Popen(["xfsettingsd", "--sm-client-disable", "--disable-wm-check"],
+                               stdout=log, stderr=subprocess.STDOUT)
     try:
-        # It owns the clipboard manager's selection once it is ready.
-        wait_for(lambda: "CLIPBOARD_MANAGER" in selections(), "the clipboard manager")
+        def ready():
+            check(manager.poll() is None, f"xfsettingsd ended ({manager.returncode})")
+            return "CLIPBOARD_MANAGER" in selections()
+        try:
+            wait_for(ready, "the clipboard manager", limit=60)
+        except Failed as failure:
+            log.seek(0)
+            raise Failed(f"{failure}: {log.read()[-2000:]}")
         with Installer(program, "fail") as installer:
             command = lines(installer.window)[-1][1][len(NOT_FINISHED):]
-            copy = buttons(installer.window)["Copy Command"]
-            click(copy)
+            click(buttons(installer.window)["Copy Command"])
             wait_for(lambda: buttons(installer.window).get("Copied"), "Copy Command saying Copied")
             click(buttons(installer.window)["Close"])
-            status = installer.exit_status()
+            status = installer.exit_status(limit=30)
             check(status == 1, f"Close after a failure ended the program with {status}")
         copied = wait_for(lambda: subprocess.run(["xclip", "-o", "-selection", "clipboard"],
                                                  capture_output=True, text=True).stdout,
-                          "the clipboard after the program ended", limit=5)
+                          "the clipboard after the program ended (nothing was handed to the "
+                          "clipboard manager)", limit=5)
         check(copied == command, f"the clipboard holds {copied!r}")
     finally:
         manager.terminate()
@@ -459,7 +472,9 @@ def main():
         runtime = tempfile.mkdtemp(prefix="x11-window-")
         try:
             environment = dict(os.environ, X11_WINDOW_SESSION="1", XDG_RUNTIME_DIR=runtime,
-                               XDG_STATE_HOME=os.path.join(runtime, "state"))
+                               XDG_STATE_HOME=os.path.join(runtime, "state"),
+                               XDG_CONFIG_HOME=os.path.join(runtime, "config"),
+                               XDG_CACHE_HOME=os.path.join(runtime, "cache"))
             return subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv,
                                   env=environment).returncode
         finally:
