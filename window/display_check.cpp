@@ -179,12 +179,16 @@ DisplayCheck checkDisplay() {
 }
 #else
 DisplayCheck checkDisplay() {
-    return checkDisplay(DisplayWorld{
+    DisplayCheck check = checkDisplay(DisplayWorld{
         [](const char* name) { return platform::environmentValue(name); },
         hasPlatformPlugin,
         platform::x11DisplayAnswers,
         platform::waylandDisplayAnswers,
     });
+    // The toolkit will not start: nobody will take over the probe's connection.
+    if (check.outcome != Outcome::usable)
+        platform::releaseDisplayProbes();
+    return check;
 }
 #endif
 
@@ -225,6 +229,8 @@ QApplication* startToolkit(const std::string& qtPlatform) {
     startingPlatform = qtPlatform;
     previousHandler = qInstallMessageHandler(startHandler);
     auto* app = new QApplication(argc, argv);
+    // Connected itself by now, the toolkit keeps the display from starting afresh.
+    platform::releaseDisplayProbes();
     qInstallMessageHandler(previousHandler);
     std::lock_guard<std::mutex> hold(heldLock);
     for (const std::string& text : held)
