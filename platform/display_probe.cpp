@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdarg>
+#include <memory>
 
 namespace platform {
 
@@ -35,22 +36,45 @@ const char* orNull(const std::string& name) {
 // reports the failure in its own words.
 void keepQuiet(const char*, va_list) {}
 
+// An X connection that answered, with its library, until the toolkit has one of its own.
+struct KeptConnection {
+    std::unique_ptr<Library> library;
+    void* connection = nullptr;
+    void (*disconnect)(void*) = nullptr;
+
+    ~KeptConnection() {
+        if (connection != nullptr)
+            disconnect(connection);
+    }
+};
+
+std::unique_ptr<KeptConnection> kept;
+
 } // namespace
 
 bool x11DisplayAnswers(const std::string& name) {
-    const Library xcb("libxcb.so.1");
-    auto* connect = xcb.find<void*(const char*, int*)>("xcb_connect");
-    auto* hasError = xcb.find<int(void*)>("xcb_connection_has_error");
-    auto* disconnect = xcb.find<void(void*)>("xcb_disconnect");
+    auto xcb = std::make_unique<Library>("libxcb.so.1");
+    auto* connect = xcb->find<void*(const char*, int*)>("xcb_connect");
+    auto* hasError = xcb->find<int(void*)>("xcb_connection_has_error");
+    auto* disconnect = xcb->find<void(void*)>("xcb_disconnect");
     if (connect == nullptr || hasError == nullptr || disconnect == nullptr)
         return false;
     void* connection = connect(orNull(name), nullptr);
     if (connection == nullptr)
         return false;
-    const bool answered = hasError(connection) == 0;
-    // A failed connection is an object too, and is freed the same way.
-    disconnect(connection);
-    return answered;
+    if (hasError(connection) != 0) {
+        // A failed connection is an object too, and is freed the same way.
+        disconnect(connection);
+        return false;
+    }
+    // One kept at a time; a display asked about again replaces the last one.
+    releaseDisplayProbes();
+    kept.reset(new KeptConnection{std::move(xcb), connection, disconnect});
+    return true;
+}
+
+void releaseDisplayProbes() {
+    kept.reset();
 }
 
 bool waylandDisplayAnswers(const std::string& name) {

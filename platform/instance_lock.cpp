@@ -77,12 +77,28 @@ int quietSendFlags([[maybe_unused]] int fd) {
 #endif
 }
 
-bool knockOnce(const std::string& socketPath) {
-    sockaddr_un address{};
+// False when the path is too long for a socket's address.
+bool socketAddress(const std::string& socketPath, sockaddr_un& address) {
+    address = {};
     address.sun_family = AF_UNIX;
     if (socketPath.size() >= sizeof address.sun_path)
         return false;
     std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    return true;
+}
+
+// The running copy's descriptors never block its event loop, and commands it starts never
+// hold them.
+bool makeQuietDescriptor(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 &&
+           fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+bool knockOnce(const std::string& socketPath) {
+    sockaddr_un address{};
+    if (!socketAddress(socketPath, address))
+        return false;
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0)
         return false;
@@ -162,6 +178,66 @@ bool knockAtRunningCopy(const std::string& socketPath, long holder, int patience
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+
+int listenForKnocks(const std::string& socketPath) {
+    sockaddr_un address{};
+    if (!socketAddress(socketPath, address))
+        return -1;
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    unlink(socketPath.c_str());
+    if (!makeQuietDescriptor(fd) ||
+        bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    // The folder is the user's alone already; the socket is too.
+    if (chmod(socketPath.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
+        stopListening(fd, socketPath);
+        return -1;
+    }
+    return fd;
+}
+
+void stopListening(int listener, const std::string& socketPath) {
+    close(listener);
+    unlink(socketPath.c_str());
+}
+
+int takeKnocker(int listener) {
+    while (true) {
+        const int fd = accept(listener, nullptr, nullptr);
+        if (fd < 0 && errno == EINTR)
+            continue;
+        if (fd < 0)
+            return -1;
+        if (makeQuietDescriptor(fd))
+            return fd;
+        close(fd);
+    }
+}
+
+Knock readKnock(int connection) {
+    char buffer[64];
+    ssize_t count = 0;
+    while ((count = recv(connection, buffer, sizeof buffer, 0)) < 0 && errno == EINTR) {
+    }
+    if (count > 0)
+        return Knock::knocked;
+    return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Knock::notYet : Knock::gone;
+}
+
+void answerKnock(int connection) {
+    // A later copy that has given up meanwhile just misses the answer.
+    const bool sent = send(connection, &frontAnswer, 1, quietSendFlags(connection)) == 1;
+    (void)sent;
+    hangUp(connection);
+}
+
+void hangUp(int connection) {
+    close(connection);
 }
 
 } // namespace platform

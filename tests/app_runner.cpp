@@ -4,8 +4,10 @@
 // command for Terminal.
 #include "app_window_run.h"
 #include "fixtures/temp_dir.h"
+#include "platform/instance_lock.h"
 #include "platform/process.h"
 #include "setup/install_settings.h"
+#include "window/bring_to_front.h"
 #include "window/icon_pixels.h"
 #include "window/terminal_line.h"
 
@@ -26,6 +28,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
 #include <future>
 #include <mutex>
 
@@ -272,6 +281,52 @@ TEST_F(InstallerWindowTest, AnEmptyListShowsTheDoneLineAtOnce) {
     ASSERT_EQ(seen.size(), 1u);
     expectLine(seen[0], kDone, labelColor(), 12);
     EXPECT_EQ(run.window->size(), QSize(460, 300));
+}
+
+// A connection to the socket at `path`, closed again at once; bound first, it leaves the socket
+// behind as a copy that ended without cleaning up does.
+void touchSocket(const std::string& path, bool bindIt) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    const auto* where = reinterpret_cast<const sockaddr*>(&address);
+    EXPECT_EQ(bindIt ? bind(fd, where, sizeof address) : connect(fd, where, sizeof address), 0)
+        << std::strerror(errno);
+    close(fd);
+}
+
+// The running copy takes over the socket an ended copy left, open to its user alone; a copy
+// that hangs up without a word changes nothing, and the next one's knock brings the minimized
+// window back and is answered. The socket goes with the window.
+TEST_F(InstallerWindowTest, ALaterCopysKnockBringsTheWindowBack) {
+    const fixtures::TempDir folder("knock");
+    const std::string socket = folder / "window";
+    touchSocket(socket, true);
+    {
+        InstallerWindow window;
+        window.show();
+        window.showMinimized();
+        ui::answerLaterCopies(&window, socket);
+        struct stat info {};
+        ASSERT_EQ(stat(socket.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600);
+
+        touchSocket(socket, false);
+        QTest::qWait(50);
+        EXPECT_TRUE(window.isMinimized());
+
+        std::future<bool> knocked = std::async(std::launch::async, [&socket] {
+            return platform::knockAtRunningCopy(socket, getpid(), 5000);
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return knocked.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }));
+        EXPECT_TRUE(knocked.get());
+        EXPECT_FALSE(window.isMinimized());
+    }
+    EXPECT_FALSE(std::filesystem::exists(socket));
 }
 
 TEST_F(InstallerWindowTest, LongNotesWrapWithin410PointsBreakingInsideAWordOnlyWhenItMust) {

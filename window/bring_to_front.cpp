@@ -2,8 +2,7 @@
 
 #include "platform/instance_lock.h"
 
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QWidget>
 
 namespace ui {
@@ -16,28 +15,41 @@ void bringToFront(QWidget* window) {
     window->activateWindow();
 }
 
+// Waits for what a later copy says through its connection, then answers it.
+void hearOut(int connection, QWidget* window) {
+    auto* heard = new QSocketNotifier(qintptr(connection), QSocketNotifier::Read, window);
+    QObject::connect(heard, &QSocketNotifier::activated, heard, [heard, connection, window] {
+        const platform::Knock knock = platform::readKnock(connection);
+        if (knock == platform::Knock::notYet)
+            return;
+        // Before the descriptor closes, which it must never outlive.
+        heard->setEnabled(false);
+        heard->deleteLater();
+        if (knock == platform::Knock::gone) {
+            platform::hangUp(connection);
+            return;
+        }
+        bringToFront(window);
+        platform::answerKnock(connection);
+    });
+}
+
 } // namespace
 
 void answerLaterCopies(QWidget* window, const std::string& socketPath) {
     if (socketPath.empty())
         return;
-    auto* server = new QLocalServer(window);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    // Only the holder of the instance lock gets here, so a socket left there is a dead copy's.
-    QLocalServer::removeServer(QString::fromStdString(socketPath));
-    if (!server->listen(QString::fromStdString(socketPath)))
+    const int listener = platform::listenForKnocks(socketPath);
+    if (listener < 0)
         return;
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, window] {
-        while (QLocalSocket* later = server->nextPendingConnection()) {
-            QObject::connect(later, &QLocalSocket::disconnected, later, &QObject::deleteLater);
-            QObject::connect(later, &QLocalSocket::readyRead, later, [later, window] {
-                later->readAll();
-                bringToFront(window);
-                later->write(&platform::frontAnswer, 1);
-                later->flush();
-                later->disconnectFromServer();
-            });
-        }
+    // A plain socket watched by the event loop: the toolkit's own local server would load
+    // its whole network library at every start for this.
+    auto* door = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, window);
+    QObject::connect(door, &QObject::destroyed,
+                     [listener, socketPath] { platform::stopListening(listener, socketPath); });
+    QObject::connect(door, &QSocketNotifier::activated, door, [listener, window] {
+        for (int later; (later = platform::takeKnocker(listener)) >= 0;)
+            hearOut(later, window);
     });
 }
 

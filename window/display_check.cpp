@@ -19,6 +19,7 @@
 #include <CoreGraphics/CoreGraphics.h>
 #endif
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <mutex>
@@ -128,12 +129,19 @@ bool displayNamed(const DisplayWorld& world) {
     return folders;
 }
 
-// Reads the plugins' own descriptions, not their file names; nothing is loaded.
+// Reads the plugins' own descriptions, not their file names; nothing is loaded. A plugin is
+// usually named after its platform ("libqxcb.so"): that file is read first, sparing a start the
+// reading of every other one.
 [[maybe_unused]] bool hasPlatformPlugin(const std::string& name) {
     const QString wanted = QString::fromStdString(name).toLower();
+    const QString likelyName = QLatin1Char('q') + wanted;
     for (const QString& folder : pluginFolders()) {
         const QDir dir(folder);
-        for (const QString& file : dir.entryList(QDir::Files)) {
+        QStringList files = dir.entryList(QDir::Files);
+        std::stable_partition(files.begin(), files.end(), [&likelyName](const QString& file) {
+            return file.contains(likelyName, Qt::CaseInsensitive);
+        });
+        for (const QString& file : files) {
             const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
             for (const auto key : meta.value("MetaData").toObject().value("Keys").toArray())
                 if (key.toString().toLower() == wanted)
@@ -179,12 +187,16 @@ DisplayCheck checkDisplay() {
 }
 #else
 DisplayCheck checkDisplay() {
-    return checkDisplay(DisplayWorld{
+    DisplayCheck check = checkDisplay(DisplayWorld{
         [](const char* name) { return platform::environmentValue(name); },
         hasPlatformPlugin,
         platform::x11DisplayAnswers,
         platform::waylandDisplayAnswers,
     });
+    // The toolkit will not start: nobody will take over the probe's connection.
+    if (check.outcome != Outcome::usable)
+        platform::releaseDisplayProbes();
+    return check;
 }
 #endif
 
@@ -225,6 +237,8 @@ QApplication* startToolkit(const std::string& qtPlatform) {
     startingPlatform = qtPlatform;
     previousHandler = qInstallMessageHandler(startHandler);
     auto* app = new QApplication(argc, argv);
+    // Connected itself by now, the toolkit keeps the display from starting afresh.
+    platform::releaseDisplayProbes();
     qInstallMessageHandler(previousHandler);
     std::lock_guard<std::mutex> hold(heldLock);
     for (const std::string& text : held)
