@@ -17,8 +17,10 @@ mkdir -p "$(dirname "$out")"
 rm -f "$out"
 
 # A display of its own, numbered by the server once it is ready: two runs started together
-# (parallel tests) could otherwise be handed the same number.
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null; }
+# (parallel tests) could otherwise be handed the same number. -noreset: the window checks
+# below connect and leave, and a server whose last client leaves starts afresh, refusing the
+# installer should it connect just then.
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp -noreset 2>/dev/null; }
 xvfb_pid=$XVFB_PID
 read -r -t 30 number <&"${XVFB[0]}" || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$number"

@@ -72,8 +72,10 @@ class Display:
     def start(self):
         read_end, write_end = os.pipe()
         self.processes.append(subprocess.Popen(
+            # -noreset: a server whose last client leaves starts afresh, refusing whoever
+            # connects meanwhile (the window manager, the program under test).
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24",
-             "-nolisten", "tcp"], pass_fds=[write_end], stderr=subprocess.DEVNULL))
+             "-nolisten", "tcp", "-noreset"], pass_fds=[write_end], stderr=subprocess.DEVNULL))
         os.close(write_end)
         with os.fdopen(read_end) as announced:
             number = announced.readline().strip()
