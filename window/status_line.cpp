@@ -39,6 +39,9 @@ class LabelLine final : public QLabel, public StatusLine {
         setTextFormat(Qt::PlainText);
         setAlignment(Qt::AlignLeft | Qt::AlignTop);
         setWordWrap(true);
+        // Selectable text gives the label a text document of its own, laid out once while
+        // still empty in the application's font, before it is handed the line's: the first
+        // such line of a process loads that font even when nothing shows text in it.
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setFocusPolicy(Qt::StrongFocus);
         setMaximumWidth(wrapWidth_);
