@@ -1,5 +1,7 @@
 #include "window/status_line.h"
 
+#include "window/text_view_line.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -109,60 +111,63 @@ class LabelLine final : public QLabel, public StatusLine {
     mutable int laidOutHeight_ = 0;
 };
 
-class TextViewLine final : public QTextEdit, public StatusLine {
-  public:
-    TextViewLine(const QString& text, const QFont& font, LineColor color, int wrapWidth)
-        : StatusLine(color), wrapWidth_(wrapWidth) {
-        setFont(font);
-        setReadOnly(true);
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setFocusPolicy(Qt::StrongFocus);
-        setTabChangesFocus(true);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setLineWrapMode(QTextEdit::WidgetWidth);
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        document()->setDocumentMargin(0);
-        viewport()->setAutoFillBackground(false);
-        setMaximumWidth(wrapWidth_);
-        setSizePolicy(heightForWidthPolicy());
-        setPlainText(text);
-    }
-
-    Kind kind() const override { return Kind::textView; }
-    QString text() const override { return toPlainText(); }
-    void setText(const QString& text) override {
-        setPlainText(text);
-        updateGeometry();
-    }
-    void applyColor(const QPalette& against) override {
-        QPalette own = palette();
-        own.setColor(QPalette::Text, resolvedColor(color(), against));
-        own.setColor(QPalette::Base, Qt::transparent);
-        setPalette(own);
-    }
-    QColor shownColor() const override { return palette().color(QPalette::Text); }
-    QWidget* widget() override { return this; }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        // The line shows the document at its own width: laid out here at that width, the
-        // document is laid out once, not again when shown. Setting a width lays the whole
-        // document out again, even the same width.
-        const int wraps = std::min(width, wrapWidth_);
-        if (document()->textWidth() != wraps)
-            document()->setTextWidth(wraps);
-        return int(std::ceil(document()->size().height()));
-    }
-    QSize sizeHint() const override { return {wrapWidth_, heightForWidth(wrapWidth_)}; }
-    QSize minimumSizeHint() const override { return {0, heightForWidth(wrapWidth_)}; }
-
-  private:
-    const int wrapWidth_;
-};
-
 } // namespace
+
+TextViewLine::TextViewLine(const QString& text, const QFont& font, LineColor color, int wrapWidth,
+                           QSizePolicy::Policy vertical)
+    : StatusLine(color), wrapWidth_(wrapWidth) {
+    setFont(font);
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setFocusPolicy(Qt::StrongFocus);
+    setTabChangesFocus(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDocumentMargin(0);
+    viewport()->setAutoFillBackground(false);
+    setMaximumWidth(wrapWidth_);
+    QSizePolicy policy = heightForWidthPolicy();
+    policy.setVerticalPolicy(vertical);
+    setSizePolicy(policy);
+    setPlainText(text);
+}
+
+void TextViewLine::setText(const QString& text) {
+    setPlainText(text);
+    updateGeometry();
+}
+
+void TextViewLine::applyColor(const QPalette& against) {
+    QPalette own = palette();
+    own.setColor(QPalette::Text, resolvedColor(color(), against));
+    own.setColor(QPalette::Base, Qt::transparent);
+    setPalette(own);
+}
+
+QColor TextViewLine::shownColor() const {
+    return palette().color(QPalette::Text);
+}
+
+int TextViewLine::heightForWidth(int width) const {
+    // The line shows the document at its own width: laid out here at that width, the
+    // document is laid out once, not again when shown. Setting a width lays the whole
+    // document out again, even the same width.
+    const int wraps = std::min(width, wrapWidth_);
+    if (document()->textWidth() != wraps)
+        document()->setTextWidth(wraps);
+    return int(std::ceil(document()->size().height()));
+}
+
+QSize TextViewLine::sizeHint() const {
+    return {wrapWidth_, heightForWidth(wrapWidth_)};
+}
+
+QSize TextViewLine::minimumSizeHint() const {
+    return {0, heightForWidth(wrapWidth_)};
+}
 
 StatusLine::Kind StatusLine::kindFor(const QString& text, const QFont& font, int wrapWidth) {
     // Laid out as a label lays it out: at the wrap width, breaking only between words, where

@@ -1,14 +1,12 @@
 #include "window/terminal_line.h"
 
+#include "window/text_view_line.h"
+
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
-#include <QTextEdit>
-
-#include <algorithm>
-#include <cmath>
 
 namespace ui {
 
@@ -40,27 +38,10 @@ QString withoutJoiners(QString text) {
     return text.remove(kWordJoiner);
 }
 
-class TerminalLine final : public QTextEdit, public StatusLine {
+class TerminalLine final : public TextViewLine {
   public:
     TerminalLine(const QString& sentence, const QString& command, const QFont& font, int wrapWidth)
-        : StatusLine(LineColor::label), wrapWidth_(wrapWidth) {
-        setFont(font);
-        setReadOnly(true);
-        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        setFocusPolicy(Qt::StrongFocus);
-        setTabChangesFocus(true);
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setLineWrapMode(QTextEdit::WidgetWidth);
-        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        document()->setDocumentMargin(0);
-        viewport()->setAutoFillBackground(false);
-        setMaximumWidth(wrapWidth_);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-
+        : TextViewLine(QString(), font, LineColor::label, wrapWidth, QSizePolicy::Fixed) {
         QTextCursor end(document());
         end.insertText(sentence);
         QTextCharFormat monospace;
@@ -74,24 +55,6 @@ class TerminalLine final : public QTextEdit, public StatusLine {
     Kind kind() const override { return Kind::command; }
     QString text() const override { return withoutJoiners(toPlainText()); }
     void setText(const QString&) override {}
-    void applyColor(const QPalette& against) override {
-        QPalette own = palette();
-        own.setColor(QPalette::Text, resolvedColor(color(), against));
-        own.setColor(QPalette::Base, Qt::transparent);
-        setPalette(own);
-    }
-    QColor shownColor() const override { return palette().color(QPalette::Text); }
-    QWidget* widget() override { return this; }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override {
-        const int wraps = std::min(width, wrapWidth_);
-        if (document()->textWidth() != wraps)
-            document()->setTextWidth(wraps);
-        return int(std::ceil(document()->size().height()));
-    }
-    QSize sizeHint() const override { return {wrapWidth_, heightForWidth(wrapWidth_)}; }
-    QSize minimumSizeHint() const override { return {0, heightForWidth(wrapWidth_)}; }
 
   protected:
     // Copying, by the keyboard or the menu, gives the command as it is to be pasted.
@@ -100,9 +63,6 @@ class TerminalLine final : public QTextEdit, public StatusLine {
         copied->setText(withoutJoiners(textCursor().selection().toPlainText()));
         return copied;
     }
-
-  private:
-    const int wrapWidth_;
 };
 
 } // namespace
