@@ -6,6 +6,8 @@
 //   APP_CHILD_NOTE      the note of a failing step, instead of "broke"
 //   APP_CHILD_CLOSE_MS  closes the window this many milliseconds after the application has
 //                       started, printing "closing" just before
+//   APP_CHILD_STOP_WHEN a file's path: once it exists, the window is closed with its close box,
+//                       or Cancel is pressed when APP_CHILD_STOP_BY is "cancel"
 // With a window it prints "button" once the Close button is on screen.
 #include "app/run_installer.h"
 #include "shell/shell.h"
@@ -18,7 +20,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +68,27 @@ QWidget* installerWindow() {
     return nullptr;
 }
 
+// As the user would stop a run in progress: the close box, or Cancel.
+void stopWhenFileAppears(const std::string& trigger) {
+    const char* by = std::getenv("APP_CHILD_STOP_BY");
+    const bool cancel = by != nullptr && std::string(by) == "cancel";
+    auto* poll = new QTimer(QCoreApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, [poll, trigger, cancel] {
+        QWidget* window = installerWindow();
+        if (window == nullptr || access(trigger.c_str(), F_OK) != 0)
+            return;
+        poll->stop();
+        if (!cancel) {
+            window->close();
+            return;
+        }
+        for (auto* button : window->findChildren<QPushButton*>())
+            if (button->text() == "Cancel" && button->isVisible())
+                button->click();
+    });
+    poll->start(10);
+}
+
 // Runs as soon as the entry point has made the application object.
 void watchTheWindow() {
     auto* watch = new QTimer(QCoreApplication::instance());
@@ -76,6 +101,9 @@ void watchTheWindow() {
             }
     });
     watch->start(5);
+
+    if (const char* trigger = std::getenv("APP_CHILD_STOP_WHEN"))
+        stopWhenFileAppears(trigger);
 
     if (const char* closeAfter = std::getenv("APP_CHILD_CLOSE_MS")) {
         QTimer::singleShot(std::atoi(closeAfter), [] {

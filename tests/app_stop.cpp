@@ -1,6 +1,7 @@
-// Stopping the installer by a signal, with a window and without one: the running command and
-// everything it started end within a second, what an earlier step left running lives on, and
-// the status is 0 only when every step had succeeded before the signal came.
+// Stopping the installer by a signal, with a window and without one, or by Cancel or the close
+// box: the running command and everything it started end within a second, what an earlier
+// step left running lives on, and the status is 0 only when every step had succeeded before
+// the signal came.
 #include "fixtures/process.h"
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
@@ -72,8 +73,10 @@ EnvironmentChanges installerEnvironment(bool window, const std::string& steps) {
 
 struct StopCase {
     const char* name;
+    // 0: the user stops it in the window instead, by `press`.
     int signal;
     bool window;
+    const char* press = nullptr;
 };
 
 void PrintTo(const StopCase& value, std::ostream* out) {
@@ -92,6 +95,11 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
         "sleep 600 </dev/null >/dev/null 2>&1 & print $! >" + shellQuote(earlier);
     environment["APP_CHILD_COMMAND_2"] = shellQuote(standinTool()) + " agent up";
     environment["TOVIK_STANDIN_STALL_PIDS"] = stalled;
+    const std::string trigger = tmp / "stop now";
+    if (GetParam().press != nullptr) {
+        environment["APP_CHILD_STOP_WHEN"] = trigger;
+        environment["APP_CHILD_STOP_BY"] = GetParam().press;
+    }
     ChildProcess installer(Command{{APP_CHILD_PATH}, environment});
     ASSERT_TRUE(installer.started());
     ASSERT_TRUE(appears(stalled)) << installer.out() << installer.err();
@@ -100,7 +108,10 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
     ASSERT_EQ(step.size(), 2u);
     ASSERT_EQ(left.size(), 1u);
 
-    kill(installer.pid(), GetParam().signal);
+    if (GetParam().press != nullptr)
+        writeFile(trigger, "");
+    else
+        kill(installer.pid(), GetParam().signal);
     const auto deadline = Clock::now() + milliseconds(1000);
     const auto status = installer.waitForExit(milliseconds(1000));
 
@@ -110,13 +121,15 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
     kill(left[0], SIGKILL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StopDuringAStep,
+INSTANTIATE_TEST_SUITE_P(Stops, StopDuringAStep,
                          testing::Values(StopCase{"TermInWindow", SIGTERM, true},
                                          StopCase{"HangUpInWindow", SIGHUP, true},
                                          StopCase{"InterruptInWindow", SIGINT, true},
                                          StopCase{"TermWithoutDisplay", SIGTERM, false},
                                          StopCase{"HangUpWithoutDisplay", SIGHUP, false},
-                                         StopCase{"InterruptWithoutDisplay", SIGINT, false}),
+                                         StopCase{"InterruptWithoutDisplay", SIGINT, false},
+                                         StopCase{"CancelInWindow", 0, true, "cancel"},
+                                         StopCase{"CloseBoxInWindow", 0, true, "close box"}),
                          [](const testing::TestParamInfo<StopCase>& info) {
                              return std::string(info.param.name);
                          });
