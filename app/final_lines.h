@@ -10,8 +10,8 @@ inline constexpr const char* windowDone =
 // Nothing on Linux is put in the Trash: the package stays installed.
 inline constexpr const char* windowDone = "Done. You can close this window.";
 #endif
-// The command for Terminal follows it.
-inline constexpr const char* windowNotFinished = "Not finished. In Terminal: ";
+// The command for Terminal follows it, on a line of its own.
+inline constexpr const char* windowNotFinished = "Not finished. In Terminal:";
 
 // On a terminal: the command stands alone on the next line, so that it can be copied whole.
 inline constexpr const char* terminalDone = "Done.";

@@ -247,7 +247,7 @@ void InstallerWindow::endRun(const RunEnd& end) {
     running_ = false;
     allDone_ = end.allDone;
     const QFont small = fontOfSize(kSmallPoints);
-    const QString sentence = QString::fromUtf8(final_lines::windowNotFinished).trimmed();
+    const QString sentence = QString::fromUtf8(final_lines::windowNotFinished);
     StatusLine* final =
         end.allDone || end.terminalCommand.empty()
             ? StatusLine::make(end.allDone ? QString(final_lines::windowDone) : sentence, small,
