@@ -17,6 +17,6 @@ echo "offscreen:"
 scripts/sandbox.sh python3 scripts/bench_run.py "$PWD/build-bench" "$runs" offscreen
 if command -v xvfb-run >/dev/null; then
     echo "xcb, under Xvfb:"
-    xvfb-run -a -s "-screen 0 1024x768x24" \
+    scripts/bench-under-xvfb.sh \
         scripts/sandbox.sh python3 scripts/bench_run.py "$PWD/build-bench" "$runs" xcb
 fi

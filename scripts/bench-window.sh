@@ -13,6 +13,5 @@ runs=${1:-40}
 scripts/bench-build.sh build-app-bench bench_installer_empty bench_window_bare
 python3 scripts/bench_window.py "$PWD/build-app-bench" "$runs" offscreen
 if command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1024x768x24" \
-        python3 scripts/bench_window.py "$PWD/build-app-bench" "$runs" xcb
+    scripts/bench-under-xvfb.sh python3 scripts/bench_window.py "$PWD/build-app-bench" "$runs" xcb
 fi

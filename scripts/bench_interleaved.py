@@ -1,15 +1,21 @@
 """Side-by-side timing for the benchmark scripts: every candidate warmed up, then run in
-turn, round after round, so that drifts in machine load hit them all alike."""
+turn, round after round, so that drifts in machine load hit them all alike. The order is
+shuffled each round: in a fixed order a candidate's place skews it (two copies of one program
+measured several per cent apart), which would pass for a difference between programs."""
+import random
 
 
-def interleaved(candidates, runs, warm=3):
+def interleaved(candidates, runs, warm=3, seed=1):
     """candidates: name -> function that runs once and returns its measurement.
     Returns name -> list of `runs` measurements."""
     for run in candidates.values():
         for _ in range(warm):
             run()
+    order = list(candidates.items())
+    shuffle = random.Random(seed).shuffle
     samples = {name: [] for name in candidates}
     for _ in range(runs):
-        for name, run in candidates.items():
+        shuffle(order)
+        for name, run in order:
             samples[name].append(run())
     return samples

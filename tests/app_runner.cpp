@@ -106,9 +106,9 @@ Step failStep(const std::string& title, const std::string& note, std::atomic<int
     });
 }
 
-// Text sizes are drawn against a 13-point default font and follow the application's.
-double points(double designPoints) {
-    return QApplication::font().pointSizeF() * designPoints / 13;
+// Text sizes follow the application's font in proportion.
+double points(double designSize) {
+    return QApplication::font().pointSizeF() * designSize / ui::kUsualDefaultSize;
 }
 
 void expectLine(const SeenLine& seen, const std::string& text, const QColor& color, int size) {
@@ -818,11 +818,13 @@ TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
     window.addLine(std::string(5, 'x') + " " + std::string(30, 'y'), LineColor::label, true);
     QApplication::setFont(usual);
 
-    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(), GetParam().points * 17 / 13);
+    const double usualSize = ui::kUsualDefaultSize;
+    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(), GetParam().points * 17 / usualSize);
     EXPECT_DOUBLE_EQ(window.statusLine(0)->widget()->font().pointSizeF(),
-                     GetParam().points * 12 / 13);
+                     GetParam().points * 12 / usualSize);
     const int screen = window.screen()->availableGeometry().width();
-    const int expected = std::min(screen, std::max(460, int(std::lround(460 * pixels / 13.0))));
+    const int expected =
+        std::min(screen, std::max(460, int(std::lround(460 * pixels / usualSize))));
     EXPECT_EQ(window.width(), expected);
     EXPECT_LE(window.statusLine(0)->widget()->maximumWidth(), window.width() - 48);
 }

@@ -26,8 +26,9 @@ DONE = "Done. You can close this window."
 NOT_FINISHED = "Not finished. In Terminal:\n"
 AGENT_UP = " tovik agent up"
 LONG_NOTE = " ".join(f"word{i}" for i in range(600))
-# A few hundred words with long addresses in them, and a plain ending to read back.
-URL_NOTE = " ".join(
+# A few hundred words with long addresses in them, and a plain beginning and ending to read
+# back (words of letters only: text recognition mistakes a 0 for an o).
+URL_NOTE = "here are the opening words " + " ".join(
     f"word{i} https://example.dev/a/very/long/path/segment{i}/with-more-parts/file{i}.html"
     if i % 25 == 0 else f"word{i}" for i in range(300)) + " and these are the closing words"
 # Wider than a line at any font: the line breaks inside it, so it is a text view, not a label.
@@ -357,7 +358,7 @@ def long_note_scrolls_to_its_end(program):
             time.sleep(0.3)
             seen = words_on_screen(lines)
             if button == "4":
-                check("word0" in seen and "closing" not in seen, f"at the top: {seen[:12]}")
+                check("opening" in seen and "closing" not in seen, f"at the top: {seen[:12]}")
         check(seen[-3:] == ["the", "closing", "words"], f"at the end: {seen[-12:]}")
 
 

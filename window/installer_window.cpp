@@ -32,12 +32,10 @@ constexpr int kWidth = 460;
 constexpr int kHeight = 300;
 constexpr QMargins kInsets{24, 22, 24, 22};
 constexpr int kSpacing = 10;
-// Text sizes in points against a 13-point default font (the Mac's system font, where these
-// are the sizes themselves); elsewhere the same ratios against the application's font.
-constexpr double kDefaultPoints = 13;
-constexpr double kHeadingPoints = 17;
-constexpr double kLinePoints = 14;
-constexpr double kSmallPoints = 12;
+// Text sizes at the usual default font.
+constexpr double kHeadingSize = 17;
+constexpr double kLineSize = 14;
+constexpr double kSmallSize = 12;
 // Lines of output the details show before they scroll.
 constexpr int kDetailsLines = 10;
 // Before the window manager has framed the window its title bar's height is unknown; this
@@ -72,8 +70,8 @@ const QScreen* screenOf(const QWidget* widget) {
     return widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
 }
 
-// Wider as the platform's text is larger than a 13-point font at its usual resolution, which
-// the window's layout was drawn for; never wider than the screen.
+// Wider as the platform's text is larger than the usual default font, which the window's
+// layout was drawn for; never wider than the screen.
 // Reckoned from the font's size and the screen's resolution: asking the font itself would
 // load it, which costs a start dearly when nothing else shows text in it.
 int widthForText(const QWidget* window) {
@@ -82,7 +80,7 @@ int widthForText(const QWidget* window) {
     const double dotsPerInch = shown != nullptr ? shown->logicalDotsPerInchY() : 96;
     const double pixels =
         font.pointSizeF() > 0 ? font.pointSizeF() * dotsPerInch / 72 : font.pixelSize();
-    const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kDefaultPoints)));
+    const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kUsualDefaultSize)));
     return shown != nullptr ? std::min(wanted, shown->availableGeometry().width()) : wanted;
 }
 
@@ -105,7 +103,7 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     layout_->setSpacing(kSpacing);
 
     heading_->setTextFormat(Qt::PlainText);
-    heading_->setFont(fontOfSize(kHeadingPoints, QFont::DemiBold));
+    heading_->setFont(fontOfSize(kHeadingSize, QFont::DemiBold));
     layout_->addWidget(heading_);
 
     linesLayout_->setContentsMargins(0, 0, 0, 0);
@@ -138,19 +136,20 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     centre();
 }
 
-QFont InstallerWindow::fontOfSize(double designPoints, QFont::Weight weight) const {
+QFont InstallerWindow::fontOfSize(double designSize, QFont::Weight weight) const {
     QFont font = QApplication::font();
+    const double scale = designSize / kUsualDefaultSize;
     if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * designPoints / kDefaultPoints);
+        font.setPointSizeF(font.pointSizeF() * scale);
     else
-        font.setPixelSize(int(std::lround(font.pixelSize() * designPoints / kDefaultPoints)));
+        font.setPixelSize(int(std::lround(font.pixelSize() * scale)));
     font.setWeight(weight);
     return font;
 }
 
 InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor color, bool small) {
-    StatusLine* line = StatusLine::make(
-        qtText(text), fontOfSize(small ? kSmallPoints : kLinePoints), color, wrapWidth_);
+    StatusLine* line = StatusLine::make(qtText(text), fontOfSize(small ? kSmallSize : kLineSize),
+                                        color, wrapWidth_);
     line->applyColor(palette());
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
@@ -199,7 +198,7 @@ void InstallerWindow::setBusy(Line line, bool busy) {
         return;
     if (busy) {
         row.busy = new QLabel(elapsedText(0));
-        row.busy->setFont(fontOfSize(kSmallPoints));
+        row.busy->setFont(fontOfSize(kSmallSize));
         row.busy->setAccessibleName(kBusyName);
         QPalette dimmed = row.busy->palette();
         dimmed.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, palette()));
@@ -246,7 +245,7 @@ void InstallerWindow::endRun(const RunEnd& end) {
         return;
     running_ = false;
     allDone_ = end.allDone;
-    const QFont small = fontOfSize(kSmallPoints);
+    const QFont small = fontOfSize(kSmallSize);
     const QString sentence = QString::fromUtf8(final_lines::windowNotFinished);
     StatusLine* final =
         end.allDone || end.terminalCommand.empty()
@@ -322,7 +321,7 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing / 2);
     QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    monospace.setPointSizeF(fontOfSize(kSmallPoints).pointSizeF());
+    monospace.setPointSizeF(fontOfSize(kSmallSize).pointSizeF());
     details_ = new QPlainTextEdit;
     details_->setFont(monospace);
     details_->setReadOnly(true);
@@ -334,9 +333,8 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
     details_->setFixedHeight(QFontMetrics(monospace).lineSpacing() * kDetailsLines + frame);
     column->addWidget(details_);
     if (!end.logPath.empty()) {
-        StatusLine* log =
-            StatusLine::make(kLogPrefix + qtText(end.logPath), fontOfSize(kSmallPoints),
-                             LineColor::secondaryLabel, wrapWidth_);
+        StatusLine* log = StatusLine::make(kLogPrefix + qtText(end.logPath), fontOfSize(kSmallSize),
+                                           LineColor::secondaryLabel, wrapWidth_);
         log->applyColor(palette());
         logPath_ = log;
         column->addWidget(log->widget(), 0, Qt::AlignLeft);

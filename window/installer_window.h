@@ -23,6 +23,19 @@ class QVBoxLayout;
 
 namespace ui {
 
+// The size of the platform's usual default font, which the window's text sizes were drawn
+// for, in pixels at the platform's usual resolution: the Mac's 13-point system font at 72 dots
+// per inch, where the text sizes are its points; elsewhere the toolkit's usual 9 points at 96
+// dots per inch, where they are the pixel sizes the window always had and the notes are in
+// the application's own font, which the toolkit loads anyway (for the buttons, and for the
+// empty document of a selectable line). A desktop with larger or smaller text gets every
+// size, and the window's width, in proportion.
+#ifdef __APPLE__
+inline constexpr double kUsualDefaultSize = 13;
+#else
+inline constexpr double kUsualDefaultSize = 12;
+#endif
+
 class InstallerWindow final : public QDialog, public InstallerView {
     Q_OBJECT
 
@@ -82,7 +95,7 @@ class InstallerWindow final : public QDialog, public InstallerView {
         QElapsedTimer busySince;
     };
 
-    QFont fontOfSize(double designPoints, QFont::Weight weight = QFont::Normal) const;
+    QFont fontOfSize(double designSize, QFont::Weight weight = QFont::Normal) const;
     // Shows the seconds each running step has taken.
     void tick();
     // The final line, then Close and the ways on after a failure.
