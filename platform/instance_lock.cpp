@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* kFolderName = "tovik-installer";
 constexpr const char* kWindowWord = "window";
+// Wider than any record ("<pid> window"), the newline included: each holder writes over the
+// last one's record in place.
+constexpr std::size_t kRecordWidth = 24;
 
 // A folder of this user's that nobody else can enter.
 bool isPrivateFolder(const std::string& path) {
@@ -144,11 +147,14 @@ InstanceLock takeInstanceLock(bool showsWindow) {
         return {};
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // Kept open, and so locked, until the process ends.
-        const std::string record =
-            std::to_string(getpid()) + (showsWindow ? std::string(" ") + kWindowWord : "") + "\n";
+        std::string record =
+            std::to_string(getpid()) + (showsWindow ? std::string(" ") + kWindowWord : "");
+        // Padded to one width and written over the last one, not truncated first: on a disk,
+        // freeing the file's block costs more than the rest of taking the lock together.
+        record.resize(kRecordWidth - 1, ' ');
+        record += '\n';
         // Should this fail, the lock still holds; a later copy just cannot name us.
-        const bool recorded =
-            ftruncate(fd, 0) == 0 && pwrite(fd, record.data(), record.size(), 0) >= 0;
+        const bool recorded = pwrite(fd, record.data(), record.size(), 0) >= 0;
         (void)recorded;
         return {InstanceLock::State::held, 0, false};
     }

@@ -13,6 +13,9 @@ namespace {
 
 // mkdir -p, each new folder private: what exists already is left as it is.
 bool makeFolders(const std::string& path) {
+    // Nearly always there from an earlier run: one call instead of one per level.
+    if (mkdir(path.c_str(), 0700) == 0 || errno == EEXIST)
+        return true;
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         if (mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)

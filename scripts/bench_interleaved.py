@@ -1,7 +1,7 @@
 """Side-by-side timing for the benchmark scripts: every candidate warmed up, then run in
 turn, round after round, so that drifts in machine load hit them all alike. The order is
-shuffled each round: in a fixed order a candidate's place skews it (two copies of one program
-measured several per cent apart), which would pass for a difference between programs."""
+shuffled each round: in a fixed order a candidate's place alone moved its median by up to a
+fifth (two programs of equal cost, swapped in the order, swapped their figures)."""
 import random
 
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibraryInfo>
@@ -129,13 +130,17 @@ bool displayNamed(const DisplayWorld& world) {
     return folders;
 }
 
-// Reads the plugins' own descriptions, not their file names; nothing is loaded. A plugin is
-// usually named after its platform ("libqxcb.so"): that file is read first, sparing a start the
-// reading of every other one.
+// A plugin is nearly always named after its platform ("libqxcb.so"): such a file settles it
+// without being read. Otherwise the plugins' own descriptions are read, as the toolkit chooses
+// by them; nothing is loaded. A plugin named after its platform is read first.
 [[maybe_unused]] bool hasPlatformPlugin(const std::string& name) {
     const QString wanted = QString::fromStdString(name).toLower();
     const QString likelyName = QLatin1Char('q') + wanted;
-    for (const QString& folder : pluginFolders()) {
+    const QStringList folders = pluginFolders();
+    for (const QString& folder : folders)
+        if (QFileInfo::exists(folder + "/lib" + likelyName + ".so"))
+            return true;
+    for (const QString& folder : folders) {
         const QDir dir(folder);
         QStringList files = dir.entryList(QDir::Files);
         std::stable_partition(files.begin(), files.end(), [&likelyName](const QString& file) {
