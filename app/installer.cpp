@@ -92,13 +92,9 @@ void runFrom(const std::shared_ptr<Run>& run, std::size_t first) {
         end.tryAgain = nullptr;
     InstallerView& view = run->view;
     // After this hand-over the run belongs to whoever tries again: nothing here touches it.
-    // Under the quit flag the process ends in the same hand-over, the moment the final line
-    // stands: the main thread gets no turn to lay out and paint a window that is going away.
-    view.runOnMain([&] {
-        view.endRun(end);
-        if (end.endsProcess)
-            view.endProcess(end.allDone ? exit_status::allDone : exit_status::notFinished);
-    });
+    view.runOnMain([&] { view.endRun(end); });
+    if (end.endsProcess)
+        view.endProcess(end.allDone ? exit_status::allDone : exit_status::notFinished);
 }
 
 } // namespace
