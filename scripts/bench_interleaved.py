@@ -1,7 +1,7 @@
 """Side-by-side timing for the benchmark scripts: every candidate warmed up, then run in
 turn, round after round, so that drifts in machine load hit them all alike. The order is
-shuffled each round: in a fixed order a candidate's place alone moved its median by up to a
-fifth (two programs of equal cost, swapped in the order, swapped their figures)."""
+shuffled each round: in a fixed order a candidate's place alone moved its median by a fifth
+and more (one program measured 52 ms in one place and 65 ms in another)."""
 import random
 
 
