@@ -5,14 +5,15 @@ and more (one program measured 52 ms in one place and 65 ms in another)."""
 import random
 
 
-def interleaved(candidates, runs, warm=3, seed=1):
+def interleaved(candidates, runs, warm=3):
     """candidates: name -> function that runs once and returns its measurement.
     Returns name -> list of `runs` measurements."""
     for run in candidates.values():
         for _ in range(warm):
             run()
     order = list(candidates.items())
-    shuffle = random.Random(seed).shuffle
+    # The same orders every time the script runs, so that two runs of it are alike.
+    shuffle = random.Random(1).shuffle
     samples = {name: [] for name in candidates}
     for _ in range(runs):
         shuffle(order)

@@ -132,7 +132,7 @@ bool displayNamed(const DisplayWorld& world) {
 
 // A plugin is nearly always named after its platform ("libqxcb.so"): such a file settles it
 // without being read. Otherwise the plugins' own descriptions are read, as the toolkit chooses
-// by them; nothing is loaded. A plugin named after its platform is read first.
+// by them, nothing loaded; files whose names hold the platform's ("libqwayland-egl.so") first.
 [[maybe_unused]] bool hasPlatformPlugin(const std::string& name) {
     const QString wanted = QString::fromStdString(name).toLower();
     const QString likelyName = QLatin1Char('q') + wanted;
