@@ -10,6 +10,7 @@
 #include "window/bring_to_front.h"
 #include "window/icon_pixels.h"
 #include "window/terminal_line.h"
+#include "window/window_loop.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -25,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -917,6 +919,103 @@ TEST_F(InstallerWindowTest, ClosingTheWindowDuringAStepAsksToStopTheRun) {
     ASSERT_TRUE(run.toTheEnd());
     EXPECT_EQ(run.window->exitStatus(), 0);
 }
+
+// How a quit request reaches the application: through the platform, the way the application
+// menu's Quit, the Dock's and a logout reach it on a Mac, or as a quit event posted to it.
+enum class QuitBy { request, postedEvent };
+
+struct QuitCase {
+    const char* name;
+    // "ok", "fail", or "waits": runs until the run is stopped, then succeeds.
+    std::string step;
+    QuitBy by;
+    int status;
+};
+
+void PrintTo(const QuitCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+void askToQuit(QuitBy by) {
+    if (by == QuitBy::request)
+        QCoreApplication::quit();
+    else
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+}
+
+class QuitRequest : public InstallerWindowTest, public testing::WithParamInterface<QuitCase> {};
+
+// After the run the quit ends the window's loop with the window's status; during a step it
+// stops the run as the close box does, and the loop goes on until the window is closed.
+TEST_P(QuitRequest, EndsTheWindowsLoopWithTheRunsStatus) {
+    const QuitCase& test = GetParam();
+    const bool duringRun = test.step == "waits";
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const Step step = makeStep("a", [released, ok = test.step != "fail", duringRun] {
+        if (duringRun)
+            released.wait();
+        return StepOutcome{ok, ok ? "fine" : "broke"};
+    });
+    InstallerWindow window;
+    std::atomic<bool> workDone = false;
+    int stops = 0;
+    bool asked = false;
+    bool timedOut = false;
+
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const bool ended = window.closeButton() != nullptr && window.closeButton()->isVisible();
+        if (!asked && (ended || (duringRun && window.lineCount() == 1))) {
+            asked = true;
+            askToQuit(test.by);
+        } else if (asked && ended && duringRun) {
+            watch.stop();
+            window.close();
+        }
+    });
+    watch.start(5);
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::exit(99);
+    });
+    limit.start(30000);
+
+    const int status = ui::runWindowLoop(
+        window,
+        [&workDone, step](InstallerView& view) {
+            Installer(view, Installer::StepSource([step] { return std::vector<Step>{step}; }))
+                .work();
+            workDone = true;
+        },
+        [&] {
+            if (++stops == 1)
+                release.set_value();
+        });
+    if (stops == 0 && duringRun)
+        release.set_value();
+    EXPECT_TRUE(app_test::runEventsUntil([&] { return workDone.load(); }));
+
+    EXPECT_FALSE(timedOut);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(status, test.status);
+    EXPECT_EQ(stops, duringRun ? 1 : 0);
+    EXPECT_TRUE(window.isHidden());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, QuitRequest,
+    testing::Values(QuitCase{"RequestAfterAFailure", "fail", QuitBy::request, 1},
+                    QuitCase{"PostedAfterAFailure", "fail", QuitBy::postedEvent, 1},
+                    QuitCase{"RequestAfterSuccess", "ok", QuitBy::request, 0},
+                    QuitCase{"PostedAfterSuccess", "ok", QuitBy::postedEvent, 0},
+                    // The stop here lets the step succeed; the program's own stop would end
+                    // the process with 1 at once.
+                    QuitCase{"RequestDuringAStep", "waits", QuitBy::request, 0},
+                    QuitCase{"PostedDuringAStep", "waits", QuitBy::postedEvent, 0}),
+    [](const testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 

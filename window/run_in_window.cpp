@@ -7,6 +7,7 @@
 #include "window/display_check.h"
 #include "window/icon_pixels.h"
 #include "window/installer_window.h"
+#include "window/window_loop.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -58,23 +59,15 @@ void runInWindow(const std::function<void(InstallerView&)>& work, const std::fun
         // when the toolkit hands what was copied to the desktop's clipboard manager. A run
         // stopped before its end never comes here: `stop` ends the process.
         const std::unique_ptr<QApplication> app(startToolkit(qtPlatform));
-        QApplication::setQuitOnLastWindowClosed(false);
 #ifndef __APPLE__
         // On a Mac the bundle's own icon stands in the Dock at every size; this would replace
         // it.
         QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
 #endif
         InstallerWindow window;
-        QObject::connect(&window, &InstallerWindow::stopRequested, stop);
-        QObject::connect(&window, &QDialog::finished,
-                         [&window] { QCoreApplication::exit(window.exitStatus()); });
-        window.show();
-        window.raise();
-        window.activateWindow();
         // A copy started later brings this window to the front instead of running.
         answerLaterCopies(&window, platform::instanceSocketPath());
-        platform::runInBackground([&window, work] { work(window); });
-        status = QApplication::exec();
+        status = runWindowLoop(window, work, stop);
     }
     platform::endProcess(status);
 }
