@@ -6,6 +6,7 @@
 #include "app/stop_run.h"
 #include "platform/environment.h"
 #include "platform/process.h"
+#include "platform/work_priority.h"
 #include "setup/flags.h"
 #include "setup/install_settings.h"
 #include "shell/command_observer.h"
@@ -66,6 +67,8 @@ InstallerView::Line runStep(Run& run, const Step& step, StepOutcome& outcome) {
 }
 
 void runFrom(const std::shared_ptr<Run>& run, std::size_t first) {
+    // The user waits for each step; a class that could not be set leaves the default.
+    platform::runAsUserInitiatedWork();
     CommandObserver* before = observeCommands(run.get());
     RunEnd end;
     end.allDone = true;

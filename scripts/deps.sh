@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ clang-format
-    clang libclang-rt-dev libc++-dev libc++abi-dev googletest python3-yaml
+    clang libclang-rt-dev libc++-dev libc++abi-dev googletest python3-yaml libgnustep-base-dev
     qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
     zsh curl openssl python3 coreutils perl ccache

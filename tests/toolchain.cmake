@@ -1,5 +1,6 @@
 # How the project is built and checked beyond these tests: the build a user or a packager
-# configures with no options, and the Mac job in .github/workflows (tests/toolchain/). The
+# configures with no options, the Mac job in .github/workflows and the Mac-only code
+# (tests/toolchain/). The
 # default configure needs Qt; sanitizer builds skip it, as it is the same for every build.
 # The Mac job is read where it cannot run; on the Mac it is what runs these tests.
 
@@ -17,6 +18,10 @@ endfunction()
 
 if(NOT APPLE)
     tovik_toolchain_test(MacWorkflow)
+    # The Mac job's check of each binary's oldest macOS, tried on ELF files; the Mac-only code
+    # compiled for its syntax against stand-ins of the SDK.
+    tovik_toolchain_test(MinimumOsCheck)
+    tovik_toolchain_test(AppleBranches)
 endif()
 if(TOVIK_WINDOW AND NOT TOVIK_SANITIZE AND NOT TOVIK_TSAN)
     tovik_toolchain_test(DefaultConfigure)

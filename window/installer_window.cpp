@@ -148,6 +148,8 @@ QFont InstallerWindow::fontOfSize(double designSize, QFont::Weight weight) const
 }
 
 InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor color, bool small) {
+    // A step has begun: the run is under way until endRun.
+    awake_.hold();
     StatusLine* line = StatusLine::make(qtText(text), fontOfSize(small ? kSmallSize : kLineSize),
                                         color, wrapWidth_);
     line->applyColor(palette());
@@ -244,6 +246,7 @@ void InstallerWindow::endRun(const RunEnd& end) {
     if (!running_)
         return;
     running_ = false;
+    awake_.release();
     allDone_ = end.allDone;
     const QFont small = fontOfSize(kSmallSize);
     const QString sentence = QString::fromUtf8(final_lines::windowNotFinished);

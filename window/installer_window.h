@@ -6,6 +6,7 @@
 
 #include "app/installer_view.h"
 #include "window/status_line.h"
+#include "window/stay_awake.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -139,6 +140,8 @@ class InstallerWindow final : public QDialog, public InstallerView {
     bool running_ = true;
     bool allDone_ = false;
     std::vector<Row> lines_;
+    // Held from a run's first line to its end.
+    StayAwake awake_;
 };
 
 } // namespace ui

@@ -77,12 +77,13 @@ class MacWorkflow(unittest.TestCase):
         target = self.env["DEPLOYMENT_TARGET"]
         self.assertRegex(target, r"^\d+\.\d+$")
         checks = [
-            "brew install qtbase",
+            'install-qt mac desktop "$QT_VERSION" clang_64',
             '-DCMAKE_OSX_DEPLOYMENT_TARGET="$DEPLOYMENT_TARGET"',
             "-DTOVIK_WERROR=ON",
             "ctest --test-dir build",
             "cpack",
             "otool -l",
+            'scripts/check-minimum-os.sh "$APP" "$DEPLOYMENT_TARGET"',
             "codesign --verify --deep --strict",
             "plutil -lint",
             "hdiutil verify",
@@ -91,6 +92,15 @@ class MacWorkflow(unittest.TestCase):
         for fragment in checks:
             with self.subTest(fragment):
                 self.command_of(fragment)
+
+    def test_qt_is_built_for_the_deployment_target_or_older(self):
+        # Qt's own binaries are built for the oldest macOS the version supports: 12 up to 6.9,
+        # 13 from 6.10 (README, "Which macOS").
+        major, minor = map(int, self.env["QT_VERSION"].split(".")[:2])
+        oldest = 12 if (major, minor) < (6, 10) else 13
+        self.assertLessEqual(oldest, float(self.env["DEPLOYMENT_TARGET"]))
+        self.assertIn('-DCMAKE_PREFIX_PATH="$QT_PREFIX;',
+                      run_scripts(self.command_of("cmake -S . -B build")))
 
     def test_the_rpath_is_the_bundles_frameworks(self):
         self.assertIn("@executable_path/../Frameworks", run_scripts(self.command_of("otool -l")))
@@ -112,6 +122,107 @@ class MacWorkflow(unittest.TestCase):
                     result = subprocess.run(["bash", "-n", "-e", "-o", "pipefail"],
                                             input=step["run"], capture_output=True, text=True)
                     self.assertEqual(result.returncode, 0, result.stderr)
+
+
+class MinimumOsCheck(unittest.TestCase):
+    """The Mac job's check of every binary's oldest system, tried on Linux with ELF files whose
+    GNU ABI tag (the oldest kernel they run on) stands for a Mach-O file's minimum macOS."""
+
+    SCRIPT = SOURCE / "scripts/check-minimum-os.sh"
+
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.bundle = Path(folder.name) / "Install tovik.app"
+        contents = self.bundle / "Contents"
+        self.binary(contents / "MacOS/Install tovik", "3.2.0")
+        core = contents / "Frameworks/QtCore.framework/Versions/A/QtCore"
+        self.binary(core, "4.17.0")
+        (core.parent.parent.parent / "QtCore").symlink_to("Versions/A/QtCore")
+        self.binary(contents / "PlugIns/platforms/libqcocoa.dylib", None)
+        (contents / "Resources").mkdir(parents=True)
+        (contents / "Resources/Info.txt").write_text("not a binary\n")
+
+    @staticmethod
+    def binary(path, needs):
+        """An ELF object file whose ABI tag says it needs kernel `needs` (no tag for None)."""
+        path.parent.mkdir(parents=True, exist_ok=True)
+        source = path.parent / (path.name + ".s")
+        note = '.section .note.ABI-tag,"a",@note\n.p2align 2\n.long 4, 16, 1\n.asciz "GNU"\n'
+        if needs:
+            note += ".long 0, " + ", ".join(needs.split(".")) + "\n"
+        else:
+            note = ".text\nnop\n"
+        source.write_text(note)
+        subprocess.run(["cc", "-c", str(source), "-o", str(path)], check=True)
+        source.unlink()
+
+    def check(self, folder, oldest):
+        return subprocess.run([str(self.SCRIPT), str(folder), oldest], capture_output=True,
+                              text=True)
+
+    def test_names_each_binary_that_needs_more_and_fails(self):
+        for oldest, named in [("4.0", ["QtCore.framework/Versions/A/QtCore needs 4.17.0"]),
+                              ("4.16.9", ["QtCore needs 4.17.0, newer than 4.16.9"]),
+                              ("3.1", ["MacOS/Install tovik needs 3.2.0",
+                                       "QtCore needs 4.17.0"])]:
+            with self.subTest(oldest):
+                result = self.check(self.bundle, oldest)
+                self.assertEqual(result.returncode, 1, result.stdout)
+                for line in named:
+                    self.assertIn(line, result.stderr)
+                self.assertEqual(result.stderr.count(" needs "), len(named), result.stderr)
+                self.assertIn(f"{len(named)} of 3 binaries need more than {oldest}",
+                              result.stderr)
+
+    def test_passes_when_none_needs_more(self):
+        for oldest in ["4.17", "4.17.0", "5", "10.0"]:
+            with self.subTest(oldest):
+                result = self.check(self.bundle, oldest)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, f"all 3 binaries run on {oldest}\n")
+
+    def test_a_folder_without_binaries_or_a_wrong_call_fails(self):
+        self.assertEqual(self.check(self.bundle / "Contents/Resources", "13.0").returncode, 1)
+        self.assertEqual(self.check(self.bundle, "thirteen").returncode, 2)
+        self.assertEqual(self.check(self.bundle / "missing", "13.0").returncode, 2)
+
+
+class AppleBranches(unittest.TestCase):
+    """The code that only a Mac builds, compiled here for its syntax with clang and libc++ as on
+    a Mac: the few SDK calls it makes are declared by stand-ins (tests/toolchain/apple-sdk),
+    Foundation by GNUstep's headers."""
+
+    CXX_FILES = ["platform/work_priority.cpp"]
+    OBJCXX_FILES = ["window/stay_awake_mac.mm"]
+    FLAGS = ["-std=c++20", "-stdlib=libc++", "-fsyntax-only", "-D__APPLE__", "-Wall", "-Wextra",
+             "-Wpedantic", "-Werror", f"-I{SOURCE}"]
+
+    def compile(self, arguments):
+        result = subprocess.run(["clang++", *self.FLAGS, *arguments], capture_output=True,
+                                text=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_cxx(self):
+        for name in self.CXX_FILES:
+            with self.subTest(name):
+                self.compile([f"-I{SOURCE}/tests/toolchain/apple-sdk", str(SOURCE / name)])
+
+    def test_objective_cxx_against_gnustep(self):
+        foundation = Path("/usr/include/GNUstep")
+        runtime = list(Path("/usr/lib/gcc").glob("*/*/include/objc/objc.h"))
+        if not (foundation / "Foundation/Foundation.h").is_file() or not runtime:
+            self.skipTest("GNUstep's Foundation headers are not installed (libgnustep-base-dev)")
+        with tempfile.TemporaryDirectory() as folder:
+            # The runtime's headers alone: the rest of GCC's folder would clash with clang's.
+            (Path(folder) / "objc").symlink_to(runtime[0].parent)
+            for name in self.OBJCXX_FILES:
+                with self.subTest(name):
+                    self.compile(["-x", "objective-c++", "-fobjc-runtime=gcc", "-fobjc-exceptions",
+                                  "-DGNUSTEP", "-DGNUSTEP_BASE_LIBRARY=1", "-DGNU_RUNTIME=1",
+                                  "-fconstant-string-class=NSConstantString",
+                                  "-isystem", str(foundation), "-isystem", folder,
+                                  str(SOURCE / name)])
 
 
 if __name__ == "__main__":
