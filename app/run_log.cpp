@@ -87,4 +87,7 @@ void RunLog::commandEnded(const ShellResult& result) {
     const std::string taken = seconds(std::chrono::steady_clock::now() - commandStart_);
     file_.write(std::string(endsWithLineFeed_ ? "" : "\n") + "-- " + howItEnded(result) +
                 " after " + taken + "\n");
+    if (result.outputHeldOpen)
+        file_.write("-- a process it started still held its output: left running, not waited "
+                    "for\n");
 }

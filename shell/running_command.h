@@ -13,7 +13,8 @@ namespace running_command {
 bool aboutToStart();
 void started(pid_t group);
 void notStarted();
-// The command's output has closed: a stop from here on leaves its group alone.
+// The command has ended (its shell was waited for, or its output closed): a stop from here
+// on leaves its group alone, and so whatever the command left running.
 void finished();
 
 // SIGTERM to the running command's whole process group, if one runs, without waiting for

@@ -1,7 +1,9 @@
 #include "shell/shell.h"
 
 #include "shell/command_observer.h"
+#include "shell/output_drain.h"
 #include "shell/running_command.h"
+#include "shell/spawn.h"
 #include "shell/stream_reader.h"
 #include "shell/utf8.h"
 
@@ -9,13 +11,10 @@
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
-#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
-
-extern char** environ;
 
 namespace {
 
@@ -71,98 +70,13 @@ std::optional<Pipe> openPipe() {
     return channel;
 }
 
-class SpawnFileActions {
-  public:
-    SpawnFileActions() { ready_ = posix_spawn_file_actions_init(&actions_) == 0; }
-    SpawnFileActions(const SpawnFileActions&) = delete;
-    SpawnFileActions& operator=(const SpawnFileActions&) = delete;
-    ~SpawnFileActions() {
-        if (ready_)
-            posix_spawn_file_actions_destroy(&actions_);
-    }
-
-    // Null device on 0, the pipe on 1 and 2, and nothing else of ours open in the child.
-    bool describe(int output) {
-        if (!ready_)
-            return false;
-        return posix_spawn_file_actions_addopen(&actions_, 0, "/dev/null", O_RDONLY, 0) == 0 &&
-               posix_spawn_file_actions_adddup2(&actions_, output, 1) == 0 &&
-               posix_spawn_file_actions_adddup2(&actions_, output, 2) == 0 && closeTheRest();
-    }
-
-    const posix_spawn_file_actions_t* get() const { return &actions_; }
-
-  private:
-    bool closeTheRest() {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-        // Also catches descriptors that other code opened without close-on-exec.
-        return posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
-#else
-        // macOS closes them through POSIX_SPAWN_CLOEXEC_DEFAULT; elsewhere only descriptors
-        // marked close-on-exec stay out of the child.
-        return true;
-#endif
-    }
-
-    posix_spawn_file_actions_t actions_;
-    bool ready_ = false;
-};
-
-class SpawnAttributes {
-  public:
-    SpawnAttributes() { ready_ = posix_spawnattr_init(&attributes_) == 0; }
-    SpawnAttributes(const SpawnAttributes&) = delete;
-    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
-    ~SpawnAttributes() {
-        if (ready_)
-            posix_spawnattr_destroy(&attributes_);
-    }
-
-    // The child starts with an empty signal mask and every signal at its default action,
-    // whatever the calling thread blocks or the process ignores, as the leader of a process
-    // group of its own: a stop ends it and all it started, and nothing else.
-    bool describe() {
-        if (!ready_)
-            return false;
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP;
-#ifdef __APPLE__
-        flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
-#endif
-        return posix_spawnattr_setpgroup(&attributes_, 0) == 0 &&
-               posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
-               posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
-               posix_spawnattr_setflags(&attributes_, flags) == 0;
-    }
-
-    const posix_spawnattr_t* get() const {
-        return &attributes_;
-    }
-
-  private:
-    posix_spawnattr_t attributes_;
-    bool ready_ = false;
-};
-
-// The child's pid, or nothing when it could not be started; a missing or non-executable
-// program is reported here by posix_spawn itself rather than as an exit status.
+// The child's pid, or nothing when it could not be started.
 std::optional<pid_t> spawnChild(const std::string& program, const std::string& commandLine,
                                 int output) {
-    SpawnFileActions actions;
-    SpawnAttributes attributes;
-    if (!actions.describe(output) || !attributes.describe())
-        return std::nullopt;
     // posix_spawn takes non-const pointers for historical reasons; it does not write to them.
     char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-lc"),
                                const_cast<char*>(commandLine.c_str()), nullptr};
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), arguments, environ) !=
-        0)
-        return std::nullopt;
-    return pid;
+    return spawn::inNewSession(program.c_str(), arguments, -1, output);
 }
 
 // Started where a stop can find its group, unless a stop has come already.
@@ -178,19 +92,57 @@ std::optional<pid_t> startChild(const std::string& program, const std::string& c
     return child;
 }
 
-// Waits for the child and says how it ended; ok only for an exit with status 0.
-void waitForEnd(pid_t pid, ShellResult& result) {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return;
-    }
+void takeStatus(int status, ShellResult& result) {
     if (WIFEXITED(status))
         result.exitStatus = WEXITSTATUS(status);
     else if (WIFSIGNALED(status))
         result.signal = WTERMSIG(status);
     result.ok = result.exitStatus == 0;
 }
+
+// The shell, the one process of the command that the runner waits for.
+class Shell {
+  public:
+    explicit Shell(pid_t pid) : pid_(pid) {}
+
+    // Whether it has ended, without waiting; its status is taken then.
+    bool endedYet() {
+        if (ended_)
+            return true;
+        int status = 0;
+        const pid_t got = waitpid(pid_, &status, WNOHANG);
+        if (got == 0 || (got < 0 && errno == EINTR))
+            return false;
+        ended(got == pid_ ? std::optional<int>(status) : std::nullopt);
+        return true;
+    }
+
+    // Waits for it and says how it ended; ok only for an exit with status 0.
+    void waitForEnd(ShellResult& result) {
+        int status = 0;
+        while (!ended_) {
+            if (waitpid(pid_, &status, 0) == pid_)
+                ended(status);
+            else if (errno != EINTR)
+                ended(std::nullopt);
+        }
+        if (status_)
+            takeStatus(*status_, result);
+    }
+
+  private:
+    void ended(std::optional<int> status) {
+        ended_ = true;
+        status_ = status;
+        // Waited for, its number may be handed out again: a stop from here on must not
+        // signal that group, and whatever of the command still runs is no longer its to end.
+        running_command::finished();
+    }
+
+    pid_t pid_;
+    bool ended_ = false;
+    std::optional<int> status_;
+};
 
 // An installer started with SIGCHLD ignored (some launchers pass that on across exec) would
 // have its children reaped by the system, and waitpid would find no status to read. Ignored
@@ -235,16 +187,23 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     std::function<void(std::string_view)> onRead;
     if (observer != nullptr)
         onRead = [observer](std::string_view bytes) { observer->commandOutput(bytes); };
-    std::string bytes = readToEnd(channel->read.get(), onRead);
+    Shell shell(*child);
+    StreamRead read = readUntilEndOrWriterGone(
+        channel->read.get(), [&shell] { return shell.endedYet(); }, onRead);
     // What the command started and left running on its own is no longer its to stop; its
-    // leader, not yet waited for, keeps the group's number from being handed out again.
+    // leader, when not yet waited for, keeps the group's number from being handed out again.
     running_command::finished();
+    ShellResult result;
+    // Something the command started still holds its output: it is left running, and its
+    // output is read and dropped elsewhere, so it can go on writing after the installer ends.
+    result.outputHeldOpen = read.heldOpen;
+    if (read.heldOpen)
+        output_drain::leaveDraining(channel->read.get());
     // Closed before waiting: should reading have stopped early, a child still writing gets a
     // broken pipe instead of blocking for ever.
     channel->read.close();
-    ShellResult result;
-    result.out = repairUtf8(std::move(bytes));
-    waitForEnd(*child, result);
+    result.out = repairUtf8(std::move(read.bytes));
+    shell.waitForEnd(result);
     return result;
 }
 

@@ -1,4 +1,4 @@
-// The shell runner: runs one command line through a login zsh, in a process group of its own,
+// The shell runner: runs one command line through a login zsh, in a session of its own,
 // and hands back whether it succeeded, how it ended and everything it printed; picks the last
 // non-blank line out of such output.
 #pragma once
@@ -13,13 +13,19 @@ struct ShellResult {
     // no shell could be started (then `signal` stays 0).
     int exitStatus = -1;
     int signal = 0;
+    // The shell had ended while a process it started still held the output: that process was
+    // neither waited for nor stopped, and runs on.
+    bool outputHeldOpen = false;
 };
 
 inline constexpr const char* kShellProgram = "/bin/zsh";
 inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 
 // Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe, as
-// the leader of a new process group that running_command::stop can end whole. The calling
+// the leader of a new session without a terminal, and so of a process group that
+// running_command::stop can end whole. Once the shell has ended, what is still in flight is
+// read for a moment and the call returns, whatever the shell started that still holds the
+// output (see outputHeldOpen). The calling
 // thread's command observer (shell/command_observer.h) follows it. A process that ignores
 // SIGCHLD gets it back at its default first (for the whole process), so that the shell's
 // status can be read.

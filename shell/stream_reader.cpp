@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -92,11 +94,54 @@ class ChunkList {
     std::size_t total_ = 0;
 };
 
+// Poll the stream rather than block in read(), so that the writer's end is noticed while
+// others keep the stream open and silent.
+constexpr auto kLookEvery = std::chrono::milliseconds(100);
+constexpr auto kQuietGrace = std::chrono::milliseconds(100);
+constexpr auto kLongestGrace = std::chrono::milliseconds(500);
+
+using Clock = std::chrono::steady_clock;
+
+int millisecondsUntil(Clock::time_point moment) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(moment - Clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
+// Whether data or end of file waits on the stream, by the deadline; a poll that fails for
+// good counts as the end.
+bool readyBy(int fd, Clock::time_point deadline) {
+    for (;;) {
+        pollfd stream{fd, POLLIN, 0};
+        const int ready = poll(&stream, 1, millisecondsUntil(deadline));
+        if (ready >= 0)
+            return ready > 0;
+        if (errno != EINTR)
+            return true;
+    }
+}
+
 } // namespace
 
-std::string readToEnd(int fd, const std::function<void(std::string_view)>& onRead) {
+StreamRead readUntilEndOrWriterGone(int fd, const std::function<bool()>& writerGone,
+                                    const std::function<void(std::string_view)>& onRead) {
     ChunkList chunks;
+    bool gone = false;
+    Clock::time_point nextLook = Clock::now() + kLookEvery;
+    Clock::time_point graceEnd;
     for (;;) {
+        const Clock::time_point now = Clock::now();
+        if (!gone && now >= nextLook) {
+            gone = writerGone();
+            nextLook = now + kLookEvery;
+            graceEnd = now + kLongestGrace;
+        }
+        const Clock::time_point wait =
+            gone ? std::min(now + kQuietGrace, graceEnd) : std::min(nextLook, now + kLookEvery);
+        if (!readyBy(fd, wait)) {
+            if (gone)
+                return {chunks.joinAndRelease(), true};
+            continue;
+        }
         Chunk* chunk = chunks.chunkWithRoom();
         if (chunk == nullptr)
             break;
@@ -109,6 +154,8 @@ std::string readToEnd(int fd, const std::function<void(std::string_view)>& onRea
             onRead(std::string_view(chunk->data + chunk->size, static_cast<std::size_t>(count)));
         chunk->size += static_cast<std::size_t>(count);
         chunks.grew(static_cast<std::size_t>(count));
+        if (gone && Clock::now() >= graceEnd)
+            return {chunks.joinAndRelease(), true};
     }
-    return chunks.joinAndRelease();
+    return {chunks.joinAndRelease(), false};
 }

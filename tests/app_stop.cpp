@@ -20,18 +20,6 @@ namespace {
 
 constexpr milliseconds kStartLimit{20000};
 
-// A process that has ended counts as gone even before whoever inherited it reaps it.
-bool alive(pid_t pid) {
-    if (kill(pid, 0) != 0)
-        return false;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line))
-        return true;
-    const std::size_t nameEnd = line.rfind(')');
-    return nameEnd == std::string::npos || line.substr(nameEnd + 2, 1) != "Z";
-}
-
 bool goneWithin(const std::vector<pid_t>& pids, Clock::time_point deadline) {
     for (;;) {
         bool any = false;

@@ -76,6 +76,21 @@ class Sandbox {
         return assignments;
     }
 
+    // The program run with nothing but that environment (`env -i`).
+    std::vector<std::string> command(const std::string& program,
+                                     const std::map<std::string, std::string>& extra) const {
+        std::vector<std::string> argv = {"env", "-i"};
+        for (const std::string& assignment : environment(extra))
+            argv.push_back(assignment);
+        argv.push_back(program);
+        return argv;
+    }
+
+    // The log of the installer's latest run in the sandbox.
+    std::string log() const {
+        return fixtures::readFile(home + "/.local/state/tovik-installer/install.log");
+    }
+
     std::vector<std::vector<std::string>> calls() const { return fixtures::readRecord(record); }
 
     // The requests the HTTPS server has answered, one "GET /path" line each.

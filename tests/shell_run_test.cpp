@@ -1,4 +1,5 @@
 #include "shell/command_observer.h"
+#include "shell/quote.h"
 #include "shell/shell.h"
 #include "shell_support.h"
 
@@ -8,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -74,10 +76,21 @@ TEST(Shell, TellsHowTheCommandEnded) {
     EXPECT_EQ(notStarted.signal, 0);
 }
 
-// Its own group, so that a stop can end it and all it started without touching the caller.
-TEST(Shell, RunsTheCommandAsTheLeaderOfAProcessGroupOfItsOwn) {
-    ShellResult result = shell("print $(( $(ps -o pgid= -p $$) == $$ ))");
-    EXPECT_EQ(result.out, "1\n");
+// Whatever terminal the installer has, a command gets none: it leads a session of its own,
+// and so a process group of the same number: a stop can end it and all it started without
+// touching the caller.
+TEST(Shell, RunsTheCommandAsTheLeaderOfASessionOfItsOwnWithoutATerminal) {
+    // The fields after the program's name in /proc/PID/stat: state, parent, group, session,
+    // terminal.
+    ShellResult result = shell("print -r -- $$ ${${(s: :)\"$(</proc/$$/stat)\"}[5,7]}");
+    ASSERT_TRUE(result.ok) << result.out;
+    std::istringstream fields(result.out);
+    long shellPid = 0, group = 0, session = 0, terminal = -1;
+    fields >> shellPid >> group >> session >> terminal;
+    EXPECT_GT(shellPid, 0) << result.out;
+    EXPECT_EQ(group, shellPid) << result.out;
+    EXPECT_EQ(session, shellPid) << result.out;
+    EXPECT_EQ(terminal, 0) << result.out;
 }
 
 class Recorder final : public CommandObserver {
@@ -143,10 +156,27 @@ TEST(Shell, ReturnsOutputLargerThan64MiBWhole) {
     EXPECT_TRUE(result.out == expected);
 }
 
-TEST(Shell, WaitsForBackgroundJobThatHoldsTheOutput) {
-    ShellResult result = shell("(sleep 0.3; print late) & print early");
-    EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.out, "early\nlate\n");
+// The shell's end is the command's end: a job it left behind with the output open is neither
+// waited for nor stopped, and can go on writing more than a pipe holds once the call is over.
+TEST(Shell, EndsWithTheShellWhileABackgroundJobHoldsTheOutput) {
+    fixtures::TempDir folder;
+    const std::string wrote = folder / "wrote";
+    const std::string quoted = shellQuote(wrote);
+    ShellResult result =
+        shell("(sleep 2; head -c 4000000 /dev/zero && print done >" + quoted + ".part && mv " +
+              quoted + ".part " + quoted + "; exec sleep 60) & print $!");
+    const bool returnedFirst = !fixtures::exists(wrote);
+
+    ASSERT_TRUE(result.ok) << result.out;
+    EXPECT_TRUE(result.outputHeldOpen);
+    const pid_t job = std::stoi(result.out);
+    EXPECT_TRUE(returnedFirst) << "the call waited for the job";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fixtures::exists(wrote) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(fixtures::readFile(wrote), "done\n") << "the job could not write on";
+    EXPECT_EQ(kill(job, 0), 0) << "the job did not live on";
+    kill(job, SIGKILL);
 }
 
 TEST(Shell, DoesNotWaitForBackgroundJobWithOutputElsewhere) {

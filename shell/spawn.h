@@ -1,0 +1,19 @@
+// Starting a program the way the runner starts every process of its own: in a new session
+// without a terminal, signals at their defaults, and only the descriptors it is handed.
+#pragma once
+
+#include <optional>
+#include <sys/types.h>
+
+namespace spawn {
+
+// Starts `program` (an absolute path) with `arguments` (ending in nullptr) and the caller's
+// environment: `input` on descriptor 0 and `output` on 1 and 2, the null device for either
+// when it is -1. The child leads a new session, and so a new process group of the same
+// number, with no controlling terminal: a read of /dev/tty fails at once instead of stopping
+// it, and the terminal's signals never reach it. Its pid, or nothing when it could not be
+// started; a missing or non-executable program is reported here rather than as a status.
+std::optional<pid_t> inNewSession(const char* program, char* const arguments[], int input,
+                                  int output);
+
+} // namespace spawn
