@@ -80,15 +80,12 @@ class InstallerWindowTest : public testing::Test {
     }
 };
 
-QColor labelColor() {
-    return QGuiApplication::palette().color(QPalette::WindowText);
-}
-QColor secondaryColor() {
-    return ui::resolvedColor(LineColor::secondaryLabel, QGuiApplication::palette());
-}
-QColor redColor() {
-    return ui::resolvedColor(LineColor::systemRed, QGuiApplication::palette());
-}
+// The line colours: AppKit's label, secondary label and system red colours, against the
+// light palette the tests run with (black text): the label black, the secondary label black at
+// half opacity, the red #FF3B30. Compared as 8-bit RGBA.
+constexpr QRgb kLabel = 0xFF000000;
+constexpr QRgb kSecondary = 0x80000000;
+constexpr QRgb kRed = 0xFFFF3B30;
 
 Step okStep(const std::string& title, const std::string& note, std::atomic<int>* runs = nullptr) {
     return makeStep(title, [note, runs] {
@@ -106,15 +103,16 @@ Step failStep(const std::string& title, const std::string& note, std::atomic<int
     });
 }
 
-// Text sizes follow the application's font in proportion.
-double points(double designSize) {
-    return QApplication::font().pointSizeF() * designSize / ui::kUsualDefaultSize;
+// The text sizes in pixels at the toolkit's usual 9-point font on a 96-dot-per-inch screen,
+// where the README gives them: heading 17, step lines 14, notes 12. Fonts carry points.
+double points(double pixels) {
+    return pixels * 72 / 96;
 }
 
-void expectLine(const SeenLine& seen, const std::string& text, const QColor& color, int size) {
+void expectLine(const SeenLine& seen, const std::string& text, QRgb color, int pixels) {
     EXPECT_EQ(seen.text, text);
-    EXPECT_EQ(seen.color, color) << seen.text;
-    EXPECT_DOUBLE_EQ(seen.pointSize, points(size)) << seen.text;
+    EXPECT_EQ(seen.color.rgba(), color) << seen.text;
+    EXPECT_DOUBLE_EQ(seen.pointSize, points(pixels)) << seen.text;
 }
 
 // Where a widget lies in the window's coordinates.
@@ -175,10 +173,10 @@ TEST_F(InstallerWindowTest, FourSuccessesGiveNineLinesThenTheCloseButton) {
     const char* titles[] = {"Get the tool", "Start it", "Hooks", "Pair"};
     const char* notes[] = {"already here: /x/tovik", "running", "hooks are in", "confirm it"};
     for (int i = 0; i < 4; ++i) {
-        expectLine(seen[2 * i], std::string("\u2713  ") + titles[i], labelColor(), 14);
-        expectLine(seen[2 * i + 1], notes[i], secondaryColor(), 12);
+        expectLine(seen[2 * i], std::string("\u2713  ") + titles[i], kLabel, 14);
+        expectLine(seen[2 * i + 1], notes[i], kSecondary, 12);
     }
-    expectLine(seen[8], kDone, labelColor(), 12);
+    expectLine(seen[8], kDone, kLabel, 12);
 
     const InstallerWindow& window = *run.window;
     EXPECT_EQ(window.closeButton()->text(), "Close");
@@ -212,11 +210,11 @@ TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTe
     EXPECT_EQ(later, 0) << "a step after the failure ran";
     const std::vector<SeenLine> seen = run.lines();
     ASSERT_EQ(seen.size(), 5u);
-    expectLine(seen[0], "\u2713  one", labelColor(), 14);
-    expectLine(seen[1], "fine", secondaryColor(), 12);
-    expectLine(seen[2], "\u2717  two", labelColor(), 14);
-    expectLine(seen[3], "agent did not start", redColor(), 12);
-    expectLine(seen[4], kNotFinished, labelColor(), 12);
+    expectLine(seen[0], "\u2713  one", kLabel, 14);
+    expectLine(seen[1], "fine", kSecondary, 12);
+    expectLine(seen[2], "\u2717  two", kLabel, 14);
+    expectLine(seen[3], "agent did not start", kRed, 12);
+    expectLine(seen[4], kNotFinished, kLabel, 12);
     EXPECT_EQ(seen[4].kind, StatusLine::Kind::command);
 
     QPushButton* copy = run.window->copyButton();
@@ -230,8 +228,15 @@ TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTe
     copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kCommand);
     EXPECT_FALSE(run.window->isHidden()) << "copying closed the window";
+    // "Copied" for two seconds, give or take half a second, then the button's own title.
+    QElapsedTimer saying;
+    saying.start();
     EXPECT_EQ(copy->text(), "Copied");
-    EXPECT_TRUE(app_test::runEventsUntil([copy] { return copy->text() == "Copy Command"; }, 3000));
+    EXPECT_TRUE(app_test::runEventsUntil([copy] { return copy->text() != "Copied"; }, 5000));
+    const qint64 said = saying.elapsed();
+    EXPECT_GE(said, 1500);
+    EXPECT_LE(said, 2500);
+    EXPECT_EQ(copy->text(), "Copy Command");
     EXPECT_EQ(run.window->exitStatus(), 1);
 }
 
@@ -248,7 +253,7 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
     ASSERT_TRUE(app_test::runEventsUntil(
         [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     ASSERT_EQ(run.lines().size(), 1u);
-    expectLine(run.lines()[0], "\u2026  slow", labelColor(), 14);
+    expectLine(run.lines()[0], "\u2026  slow", kLabel, 14);
     const QPushButton* cancel = run.window->cancelButton();
     ASSERT_TRUE(cancel->isVisible()) << "no way to stop the run";
     EXPECT_EQ(cancel->text(), "Cancel");
@@ -269,7 +274,7 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].text, "\u2713  slow");
     // An empty note still adds its line, and the line keeps its height.
-    expectLine(seen[1], "", secondaryColor(), 12);
+    expectLine(seen[1], "", kSecondary, 12);
     EXPECT_GT(run.window->statusLine(1)->widget()->height(), 0);
     EXPECT_EQ(seen[2].text, kDone);
 }
@@ -279,7 +284,7 @@ TEST_F(InstallerWindowTest, AnEmptyListShowsTheDoneLineAtOnce) {
     ASSERT_TRUE(run.toTheEnd());
     const std::vector<SeenLine> seen = run.lines();
     ASSERT_EQ(seen.size(), 1u);
-    expectLine(seen[0], kDone, labelColor(), 12);
+    expectLine(seen[0], kDone, kLabel, 12);
     EXPECT_EQ(run.window->size(), QSize(460, 300));
 }
 
@@ -313,8 +318,9 @@ TEST_F(InstallerWindowTest, ALaterCopysKnockBringsTheWindowBack) {
         ASSERT_EQ(stat(socket.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600);
 
+        // Long past the moment a knock brings the window back (a few milliseconds).
         touchSocket(socket, false);
-        QTest::qWait(50);
+        QTest::qWait(2000);
         EXPECT_TRUE(window.isMinimized());
 
         std::future<bool> knocked = std::async(std::launch::async, [&socket] {
@@ -395,7 +401,7 @@ TEST_F(InstallerWindowTest, ALineTakesTheOtherKindInPlaceWhenItsTextNeedsIt) {
         EXPECT_EQ(line->kind(), kind);
         EXPECT_EQ(line->text().toStdString(), text);
         EXPECT_EQ(line->color(), LineColor::systemRed);
-        EXPECT_EQ(line->shownColor(), redColor());
+        EXPECT_EQ(line->shownColor().rgba(), kRed);
         EXPECT_DOUBLE_EQ(shown->font().pointSizeF(), points(12));
         EXPECT_TRUE(shown->isVisible());
         // In its row: where it was across, between the lines before and after it.
@@ -547,7 +553,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
     WindowRun run({okStep("a", "grey"), failStep("b", "red")});
     ASSERT_TRUE(run.toTheEnd());
-    EXPECT_EQ(run.lines()[3].color, QColor(0xFF, 0x3B, 0x30));
+    EXPECT_EQ(run.lines()[0].color.rgba(), kLabel);
+    EXPECT_EQ(run.lines()[1].color.rgba(), kSecondary);
+    EXPECT_EQ(run.lines()[3].color.rgba(), kRed);
 
     const QPalette light = QApplication::palette();
     QPalette dark = light;
@@ -558,11 +566,10 @@ TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
     const std::vector<SeenLine> seen = run.lines();
     QApplication::setPalette(light);
 
-    EXPECT_EQ(seen[0].color, QColor(0xEE, 0xEE, 0xEE));
-    QColor grey(0xEE, 0xEE, 0xEE);
-    grey.setAlphaF(0.55f);
-    EXPECT_EQ(seen[1].color, grey);
-    EXPECT_EQ(seen[3].color, QColor(0xFF, 0x45, 0x3A));
+    // Dark: the palette's text, the secondary label at 55 % opacity, the red #FF453A.
+    EXPECT_EQ(seen[0].color.rgba(), 0xFFEEEEEEu);
+    EXPECT_EQ(seen[1].color.rgba(), 0x8CEEEEEEu);
+    EXPECT_EQ(seen[3].color.rgba(), 0xFFFF453Au);
 }
 
 TEST_F(InstallerWindowTest, TheCompiledInIconIsTheSvgDrawnAt128Pixels) {
@@ -797,9 +804,16 @@ TEST_F(InstallerWindowTest, NoLineTakesTheFocusUntilTheUserMovesIntoIt) {
     EXPECT_EQ(QApplication::focusWidget(), window.statusLine(0)->widget());
 }
 
+// The desktop's font in points, and what the README makes of it at 96 dots per inch: the
+// heading's and the notes' sizes in pixels (17 and 12 at the usual 9 points, in proportion
+// otherwise) and the window's width (460 at the usual font, wider in proportion, never
+// narrower, never past the screen; 0 stands for the screen's width).
 struct FontCase {
     const char* name;
     double points;
+    double headingPixels;
+    double notePixels;
+    int width;
 };
 
 void PrintTo(const FontCase& value, std::ostream* out) {
@@ -814,27 +828,24 @@ TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
     desktop.setPointSizeF(GetParam().points);
     QApplication::setFont(desktop);
     InstallerWindow window;
-    const double pixels = GetParam().points * window.screen()->logicalDotsPerInchY() / 72;
     window.addLine(std::string(5, 'x') + " " + std::string(30, 'y'), LineColor::label, true);
     QApplication::setFont(usual);
+    ASSERT_EQ(window.screen()->logicalDotsPerInchY(), 96);
 
-    const double usualSize = ui::kUsualDefaultSize;
-    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(), GetParam().points * 17 / usualSize);
+    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(), points(GetParam().headingPixels));
     EXPECT_DOUBLE_EQ(window.statusLine(0)->widget()->font().pointSizeF(),
-                     GetParam().points * 12 / usualSize);
+                     points(GetParam().notePixels));
     const int screen = window.screen()->availableGeometry().width();
-    const int expected =
-        std::min(screen, std::max(460, int(std::lround(460 * pixels / usualSize))));
-    EXPECT_EQ(window.width(), expected);
+    EXPECT_EQ(window.width(), GetParam().width == 0 ? screen : GetParam().width);
     EXPECT_LE(window.statusLine(0)->widget()->maximumWidth(), window.width() - 48);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, TextSize,
-                         testing::Values(FontCase{"Small", 8}, FontCase{"Usual", 13},
-                                         FontCase{"Large", 20}, FontCase{"Huge", 90}),
-                         [](const testing::TestParamInfo<FontCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, TextSize,
+    testing::Values(FontCase{"Small", 6, 17 * 6 / 9.0, 8, 460}, FontCase{"Usual", 9, 17, 12, 460},
+                    FontCase{"Larger", 13.5, 25.5, 18, 690}, FontCase{"Double", 18, 34, 24, 920},
+                    FontCase{"Huge", 90, 170, 120, 0}),
+    [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
 struct CommandCase {
     const char* name;
