@@ -807,7 +807,8 @@ TEST_F(InstallerWindowTest, NoLineTakesTheFocusUntilTheUserMovesIntoIt) {
 // The desktop's font in points, and what the README makes of it at 96 dots per inch: the
 // heading's and the notes' sizes in pixels (17 and 12 at the usual 9 points, in proportion
 // otherwise) and the window's width (460 at the usual font, wider in proportion, never
-// narrower, never past the screen; 0 stands for the screen's width).
+// narrower, never past the screen, which is 800 wide on the offscreen platform; 0 stands for
+// the screen's width).
 struct FontCase {
     const char* name;
     double points;
@@ -843,7 +844,8 @@ TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Fonts, TextSize,
     testing::Values(FontCase{"Small", 6, 17 * 6 / 9.0, 8, 460}, FontCase{"Usual", 9, 17, 12, 460},
-                    FontCase{"Larger", 13.5, 25.5, 18, 690}, FontCase{"Double", 18, 34, 24, 920},
+                    FontCase{"Larger", 13.5, 25.5, 18, 690},
+                    FontCase{"Twelve", 12, 68 / 3.0, 16, 613}, FontCase{"Double", 18, 34, 24, 0},
                     FontCase{"Huge", 90, 170, 120, 0}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 

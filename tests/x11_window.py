@@ -467,11 +467,13 @@ def details_through_atspi(program):
               not shown[0].getState().contains(pyatspi.STATE_EDITABLE), "the details are editable")
         check(within(extents(shown[0]), extents(installer.window)), "the details are cut off")
         text = text_of(shown[0])
-        at = 0
-        for part in ("$ " + command, "\nfirst of two\nit broke here\n", log):
-            found = text.find(part, at)
-            check(found >= 0, f"the details lack {part!r} (in order): {text!r}")
-            at = found + len(part)
+        check(text.startswith("$ " + command + "\nfirst of two\nit broke here\n"),
+              f"the details: {text!r}")
+        # The log's path on a line under them.
+        seen = lines(installer.window)
+        panel = seen.index((TEXT, text))
+        check(any(log in line for _, line in seen[panel + 1:]),
+              f"no line under the details names the log {log}: {seen[panel:]}")
 
 
 CASES = {case.__name__: case for case in (whole_run, failed_run, long_failure_stays_on_screen,
