@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -28,6 +29,19 @@ constexpr std::size_t kHalfKept = 512 * 1024;
 
 std::string leftOut(std::size_t count) {
     return "\n[\u2026 " + std::to_string(count) + " bytes left out \u2026]\n";
+}
+
+// Megabytes of text compared without a diff of them all (which would take gigabytes): where
+// the two first part, and what stands there.
+testing::AssertionResult sameText(const std::string& seen, const std::string& expected) {
+    if (seen == expected)
+        return testing::AssertionSuccess();
+    const auto [in, _] = std::mismatch(seen.begin(), seen.end(), expected.begin(), expected.end());
+    const std::size_t at = std::size_t(in - seen.begin());
+    return testing::AssertionFailure()
+           << seen.size() << " bytes, not " << expected.size() << "; they part at byte " << at
+           << ": \"" << seen.substr(at, 60) << "\" instead of \"" << expected.substr(at, 60)
+           << "\"";
 }
 
 // The view a run reports to, kept as plain lines and the run's end.
@@ -127,7 +141,8 @@ TEST_F(RunLogTest, LongOutputKeepsItsFirstAndLastHalfMebibyteWithALineForTheRest
 
     const RecordingView run = runSteps({commandsStep("Count", {"seq 1 400000; exit 1"})});
 
-    EXPECT_EQ(run.end.details, "$ seq 1 400000; exit 1\n" + capped + "(exited with status 1)\n");
+    EXPECT_TRUE(sameText(run.end.details,
+                         "$ seq 1 400000; exit 1\n" + capped + "(exited with status 1)\n"));
     const std::string text = readFile(log);
     EXPECT_NE(text.find("\n" + capped + "-- exited with status 1"), std::string::npos);
 }
@@ -151,7 +166,7 @@ TEST(OutputCapTest, KeepsOutputUpToOneMebibyteWhole) {
         std::string kept;
         for (std::size_t at = 0; at < bytes.size(); at += 1000)
             kept += cap.add(std::string_view(bytes).substr(at, 1000));
-        EXPECT_EQ(kept + cap.rest(), expected);
+        EXPECT_TRUE(sameText(kept + cap.rest(), expected));
     }
 }
 
