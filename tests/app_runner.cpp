@@ -103,11 +103,20 @@ Step failStep(const std::string& title, const std::string& note, std::atomic<int
     });
 }
 
-// The text sizes in pixels at the toolkit's usual 9-point font on a 96-dot-per-inch screen,
-// where the README gives them: heading 17, step lines 14, notes 12. Fonts carry points.
-double points(double pixels) {
-    return pixels * 72 / 96;
+// The README's text sizes, heading 17, step lines 14, notes 12: on a Mac in points against
+// the 13-point system font; elsewhere in pixels at the toolkit's usual 9-point font on a
+// 96-dot-per-inch screen (the offscreen platform's). Fonts carry points.
+#ifdef __APPLE__
+constexpr double kPointsPerSizeUnit = 1;
+double points(double size) {
+    return size * QApplication::font().pointSizeF() / 13;
 }
+#else
+constexpr double kPointsPerSizeUnit = 72.0 / 96;
+double points(double pixels) {
+    return pixels * kPointsPerSizeUnit;
+}
+#endif
 
 void expectLine(const SeenLine& seen, const std::string& text, QRgb color, int pixels) {
     EXPECT_EQ(seen.text, text);
@@ -804,16 +813,16 @@ TEST_F(InstallerWindowTest, NoLineTakesTheFocusUntilTheUserMovesIntoIt) {
     EXPECT_EQ(QApplication::focusWidget(), window.statusLine(0)->widget());
 }
 
-// The desktop's font in points, and what the README makes of it at 96 dots per inch: the
-// heading's and the notes' sizes in pixels (17 and 12 at the usual 9 points, in proportion
-// otherwise) and the window's width (460 at the usual font, wider in proportion, never
-// narrower, never past the screen, which is 800 wide on the offscreen platform; 0 stands for
-// the screen's width).
+// The desktop's font in points, and what the README makes of it: the heading's and the
+// notes' sizes (in pixels at 96 dots per inch, 17 and 12 at the usual 9 points; on a Mac in
+// points, 17 and 12 at 13; in proportion otherwise) and the window's width (460 at the usual font,
+// wider in proportion, never narrower, never past the screen, which is 800 wide on the offscreen
+// platform; 0 stands for the screen's width).
 struct FontCase {
     const char* name;
     double points;
-    double headingPixels;
-    double notePixels;
+    double headingSize;
+    double noteSize;
     int width;
 };
 
@@ -831,16 +840,28 @@ TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
     InstallerWindow window;
     window.addLine(std::string(5, 'x') + " " + std::string(30, 'y'), LineColor::label, true);
     QApplication::setFont(usual);
-    ASSERT_EQ(window.screen()->logicalDotsPerInchY(), 96);
 
-    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(), points(GetParam().headingPixels));
+    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(),
+                     GetParam().headingSize * kPointsPerSizeUnit);
     EXPECT_DOUBLE_EQ(window.statusLine(0)->widget()->font().pointSizeF(),
-                     points(GetParam().notePixels));
+                     GetParam().noteSize * kPointsPerSizeUnit);
+#ifndef __APPLE__
+    ASSERT_EQ(window.screen()->logicalDotsPerInchY(), 96);
     const int screen = window.screen()->availableGeometry().width();
     EXPECT_EQ(window.width(), GetParam().width == 0 ? screen : GetParam().width);
+#endif
     EXPECT_LE(window.statusLine(0)->widget()->maximumWidth(), window.width() - 48);
 }
 
+#ifdef __APPLE__
+// Points against the 13-point system font; the width is left to the Mac's own tests.
+INSTANTIATE_TEST_SUITE_P(Fonts, TextSize,
+                         testing::Values(FontCase{"Usual", 13, 17, 12, 0},
+                                         FontCase{"Double", 26, 34, 24, 0}),
+                         [](const testing::TestParamInfo<FontCase>& info) {
+                             return std::string(info.param.name);
+                         });
+#else
 INSTANTIATE_TEST_SUITE_P(
     Fonts, TextSize,
     testing::Values(FontCase{"Small", 6, 17 * 6 / 9.0, 8, 460}, FontCase{"Usual", 9, 17, 12, 460},
@@ -848,6 +869,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"Twelve", 12, 68 / 3.0, 16, 613}, FontCase{"Double", 18, 34, 24, 0},
                     FontCase{"Huge", 90, 170, 120, 0}),
     [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
+#endif
 
 struct CommandCase {
     const char* name;
