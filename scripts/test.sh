@@ -51,7 +51,9 @@ export LSAN_OPTIONS="suppressions=$supp/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 configure build-asan -O1 -DCMAKE_CXX_COMPILER=clang++ -DTOVIK_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan -j "$jobs" --output-on-failure
+# Tests labelled "slow" wait out a real program's time limit and re-test nothing of ours
+# under a sanitizer or another standard library: the normal pass runs them.
+ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE slow
 
 # atexit_sleep_ms=0: the tests time how fast an installer process ends.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0:suppressions=$supp/tsan.supp"
@@ -73,4 +75,4 @@ fi
 configure build-libcxx -O1 "${libcxx[@]}" -DTOVIK_WINDOW=OFF \
     -DGTest_DIR="$gtest/install/lib/cmake/GTest"
 cmake --build build-libcxx -j "$jobs"
-ctest --test-dir build-libcxx -j "$jobs" --output-on-failure
+ctest --test-dir build-libcxx -j "$jobs" --output-on-failure -LE slow

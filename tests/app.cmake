@@ -15,27 +15,9 @@ target_include_directories(app_child PRIVATE ${PROJECT_SOURCE_DIR})
 
 tovik_test(app_process_test SOURCES app_process.cpp LIBS tovik_setup LABELS threads)
 add_dependencies(app_process_test app_child)
-target_compile_definitions(app_process_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
-
-add_test(NAME app_screenshot
-         COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
-                 $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window.png)
-add_test(NAME app_screenshot_failed
-         COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
-                 $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window-failed.png
-                 TOVIK_STANDIN_FAIL_UP=1)
-add_test(NAME app_screenshot_running
-         COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
-                 $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window-running.png
-                 TOVIK_STANDIN_SLOW_OPEN=60)
-# Close has the focus at the end; the button before it is Details.
-add_test(NAME app_screenshot_details
-         COMMAND ${PROJECT_SOURCE_DIR}/scripts/screenshot.sh
-                 $<TARGET_FILE:tovik-installer> ${PROJECT_BINARY_DIR}/installer-window-details.png
-                 TOVIK_STANDIN_FAIL_UP=1)
-set_tests_properties(app_screenshot_details PROPERTIES ENVIRONMENT "SCREENSHOT_KEYS=shift+Tab shift+Tab space")
-set_tests_properties(app_screenshot app_screenshot_failed app_screenshot_running
-                     app_screenshot_details PROPERTIES TIMEOUT 120)
+# The toolkit's own platform plugin folder, which a test hides to find a plugin missing.
+target_compile_definitions(app_process_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>"
+    QT_PLATFORM_PLUGINS="${QT6_INSTALL_PREFIX}/${QT6_INSTALL_PLUGINS}/platforms")
 
 # The window in a real X server with a window manager, through AT-SPI, the keyboard, the mouse
 # and the clipboard; each case on a display and a D-Bus session of its own.

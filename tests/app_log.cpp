@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -20,6 +21,28 @@
 using namespace fixtures;
 
 namespace {
+
+// The cap on a command's output as the README gives it: past 1 MiB, the first and last
+// 512 KiB, with a line between them that says how many bytes were left out.
+constexpr std::size_t kMebibyte = 1024 * 1024;
+constexpr std::size_t kHalfKept = 512 * 1024;
+
+std::string leftOut(std::size_t count) {
+    return "\n[\u2026 " + std::to_string(count) + " bytes left out \u2026]\n";
+}
+
+// Megabytes of text compared without a diff of them all (which would take gigabytes): where
+// the two first part, and what stands there.
+testing::AssertionResult sameText(const std::string& seen, const std::string& expected) {
+    if (seen == expected)
+        return testing::AssertionSuccess();
+    const auto [in, _] = std::mismatch(seen.begin(), seen.end(), expected.begin(), expected.end());
+    const std::size_t at = std::size_t(in - seen.begin());
+    return testing::AssertionFailure()
+           << seen.size() << " bytes, not " << expected.size() << "; they part at byte " << at
+           << ": \"" << seen.substr(at, 60) << "\" instead of \"" << expected.substr(at, 60)
+           << "\"";
+}
 
 // The view a run reports to, kept as plain lines and the run's end.
 class RecordingView final : public InstallerView {
@@ -113,27 +136,37 @@ TEST_F(RunLogTest, LongOutputKeepsItsFirstAndLastHalfMebibyteWithALineForTheRest
     for (int i = 1; i <= 400000; ++i)
         whole += std::to_string(i) + "\n";
     ASSERT_GT(whole.size(), 2 * 1024 * 1024u);
-    const std::size_t kept = OutputCap::kKept;
-    const std::string capped = whole.substr(0, kept) + leftOutLine(whole.size() - 2 * kept) +
-                               whole.substr(whole.size() - kept);
+    const std::string capped = whole.substr(0, kHalfKept) + leftOut(whole.size() - kMebibyte) +
+                               whole.substr(whole.size() - kHalfKept);
 
     const RecordingView run = runSteps({commandsStep("Count", {"seq 1 400000; exit 1"})});
 
-    EXPECT_EQ(run.end.details, "$ seq 1 400000; exit 1\n" + capped + "(exited with status 1)\n");
+    EXPECT_TRUE(sameText(run.end.details,
+                         "$ seq 1 400000; exit 1\n" + capped + "(exited with status 1)\n"));
     const std::string text = readFile(log);
     EXPECT_NE(text.find("\n" + capped + "-- exited with status 1"), std::string::npos);
-    EXPECT_NE(leftOutLine(7).find("7 bytes left out"), std::string::npos);
 }
 
+// Up to 1 MiB whole; one byte more, and that byte is what is left out.
 TEST(OutputCapTest, KeepsOutputUpToOneMebibyteWhole) {
-    for (std::size_t size : {std::size_t{0}, OutputCap::kKept - 1, 2 * OutputCap::kKept}) {
-        SCOPED_TRACE(size);
-        const std::string bytes(size, 'x');
+    std::string justOver(kHalfKept, 'h');
+    justOver += 'x';
+    justOver += std::string(kHalfKept, 't');
+    const std::string cappedJustOver =
+        std::string(kHalfKept, 'h') + leftOut(1) + std::string(kHalfKept, 't');
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {std::string(kHalfKept + 1, 'x'), std::string(kHalfKept + 1, 'x')},
+        {std::string(kMebibyte, 'x'), std::string(kMebibyte, 'x')},
+        {justOver, cappedJustOver},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(bytes.size());
         OutputCap cap;
         std::string kept;
-        for (std::size_t at = 0; at < size; at += 1000)
+        for (std::size_t at = 0; at < bytes.size(); at += 1000)
             kept += cap.add(std::string_view(bytes).substr(at, 1000));
-        EXPECT_EQ(kept + cap.rest(), bytes);
+        EXPECT_TRUE(sameText(kept + cap.rest(), expected));
     }
 }
 

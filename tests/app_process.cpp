@@ -10,6 +10,9 @@
 
 #include "setup/install_settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -96,7 +99,8 @@ TEST_P(QuitFlagOff, ShowsTheButtonAndKeepsRunning) {
     ChildProcess child(APP_CHILD_PATH, childEnvironment("ok,fail", GetParam().value));
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.waitForLine("button", kStartLimit)) << child.err();
-    EXPECT_FALSE(child.waitForExit(milliseconds(300))) << "ended although the flag is off";
+    // Far longer than the flag's exit takes once Close stands (a few milliseconds).
+    EXPECT_FALSE(child.waitForExit(milliseconds(2000))) << "ended although the flag is off";
     child.killNow();
     expectCleanErrors(child.err());
 }
@@ -272,6 +276,59 @@ INSTANTIATE_TEST_SUITE_P(Displays, DisplayUnreachable,
                                              "cannot reach the Wayland display tovik-no-wayland"}),
                          caseName<UnreachableDisplay>);
 
+// A platform whose plugin is missing for real: the program runs in a mount namespace of its
+// own where the toolkit's plugin folder is empty, with no plugin path of its own named. The
+// plugin is found missing before the toolkit starts (which would abort): without the quit
+// flag one line says so and nothing runs; with it the run goes on without a window.
+class MissingPlatformPlugin : public testing::Test {
+  protected:
+    Command hidden(const std::vector<std::string>& command,
+                   std::optional<std::string> quitFlag) const {
+        EnvironmentChanges environment = noDisplay("ok,ok", std::move(quitFlag));
+        environment["QT_QPA_PLATFORM"] = "offscreen";
+        environment["QT_PLUGIN_PATH"] = std::nullopt;
+        environment["QT_QPA_PLATFORM_PLUGIN_PATH"] = std::nullopt;
+        std::vector<std::string> argv = {"unshare", "--mount"};
+        if (geteuid() != 0)
+            argv.push_back("--map-root-user");
+        for (const char* word :
+             {"sh", "-c", "mount --bind \"$1\" \"$2\" && shift 2 && exec \"$@\"", "sh"})
+            argv.push_back(word);
+        argv.push_back(empty.path());
+        argv.push_back(QT_PLATFORM_PLUGINS);
+        argv.insert(argv.end(), command.begin(), command.end());
+        return Command{argv, environment};
+    }
+
+    void SetUp() override {
+        ChildProcess probe(hidden({"ls", "-A", QT_PLATFORM_PLUGINS}, std::nullopt));
+        const auto status = probe.waitForExit(kStartLimit);
+        if (!exitedWith(status, 0) || !probe.out().empty())
+            GTEST_SKIP() << "no mount namespace to hide the plugins in: " << probe.err();
+    }
+
+    const TempDir empty{"no-plugins"};
+};
+
+TEST_F(MissingPlatformPlugin, WithoutTheQuitFlagOneLineSaysSoAndNothingRuns) {
+    ChildProcess child(hidden({APP_CHILD_PATH}, std::nullopt));
+    const auto status = child.waitForExit(kStartLimit);
+    EXPECT_TRUE(exitedWith(status, exit_status::usageOrDisplay)) << statusText(status);
+    EXPECT_EQ(child.out(), "") << "a step ran";
+    const std::string err = child.err();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("plugin"), std::string::npos) << err;
+    EXPECT_NE(err.find("\"offscreen\""), std::string::npos) << err;
+}
+
+TEST_F(MissingPlatformPlugin, UnderTheQuitFlagRunsWithoutAWindow) {
+    ChildProcess child(hidden({APP_CHILD_PATH}, "1"));
+    const auto status = child.waitForExit(kStartLimit);
+    EXPECT_TRUE(exitedWith(status, exit_status::allDone)) << statusText(status) << child.err();
+    EXPECT_EQ(child.out(), successOut());
+    EXPECT_EQ(child.err(), "");
+}
+
 // A later copy, started while a copy without a window runs, changes nothing: it names the
 // running copy and ends with status 3, with a display or without; a copy killed outright
 // leaves nothing behind that would stop the next.
@@ -316,6 +373,52 @@ INSTANTIATE_TEST_SUITE_P(Copies, OneCopyAtATime,
                                                    {{"QT_QPA_PLATFORM", "offscreen"},
                                                     {"TOVIK_INSTALL_QUIT", std::nullopt}}}),
                          caseName<LaterCopy>);
+
+// A runtime folder that is not the user's alone is no place for the lock: with one that
+// anyone can write to, or one that another user owns, nothing is made in it and the run goes
+// on as usual.
+struct RuntimeFolderCase {
+    const char* name;
+    mode_t mode;
+    bool someoneElses;
+};
+
+void PrintTo(const RuntimeFolderCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class NotPrivateRuntimeFolder : public testing::TestWithParam<RuntimeFolderCase> {};
+
+TEST_P(NotPrivateRuntimeFolder, IsNotUsedAndTheRunGoesOn) {
+    const TempDir tmp("runtime-not-private");
+    const std::string runtime = tmp / "runtime";
+    makeFolder(runtime);
+    ASSERT_EQ(chmod(runtime.c_str(), GetParam().mode), 0);
+    if (GetParam().someoneElses) {
+        // Another user's folder takes someone who may give one away; as anyone else, the
+        // test has none that is private and its own.
+        if (geteuid() != 0)
+            GTEST_SKIP() << "needs root to give a folder to another user";
+        ASSERT_EQ(chown(runtime.c_str(), 65534, 65534), 0);
+    }
+    EnvironmentChanges environment = noDisplay("ok,ok", "1");
+    environment["XDG_RUNTIME_DIR"] = runtime;
+    environment["TMPDIR"] = std::nullopt;
+    environment["XDG_CACHE_HOME"] = tmp / "cache";
+
+    ChildProcess child(APP_CHILD_PATH, environment);
+    const auto status = child.waitForExit(kStartLimit);
+
+    EXPECT_TRUE(exitedWith(status, exit_status::allDone)) << statusText(status) << child.err();
+    EXPECT_EQ(child.out(), successOut());
+    EXPECT_EQ(child.err(), "");
+    EXPECT_TRUE(isEmptyFolder(runtime)) << "the lock went into " << runtime;
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, NotPrivateRuntimeFolder,
+                         testing::Values(RuntimeFolderCase{"WorldWritable", 0777, false},
+                                         RuntimeFolderCase{"AnotherUsers", 0700, true}),
+                         caseName<RuntimeFolderCase>);
 
 // Output through a pipe carries no escape sequence at all; on a terminal (a pseudo-terminal
 // made by script(1)) the running line stands in place, and the marks are coloured unless

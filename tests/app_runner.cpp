@@ -82,15 +82,12 @@ class InstallerWindowTest : public testing::Test {
     }
 };
 
-QColor labelColor() {
-    return QGuiApplication::palette().color(QPalette::WindowText);
-}
-QColor secondaryColor() {
-    return ui::resolvedColor(LineColor::secondaryLabel, QGuiApplication::palette());
-}
-QColor redColor() {
-    return ui::resolvedColor(LineColor::systemRed, QGuiApplication::palette());
-}
+// The line colours: AppKit's label, secondary label and system red colours, against the
+// light palette the tests run with (black text): the label black, the secondary label black at
+// half opacity, the red #FF3B30. Compared as 8-bit RGBA.
+constexpr QRgb kLabel = 0xFF000000;
+constexpr QRgb kSecondary = 0x80000000;
+constexpr QRgb kRed = 0xFFFF3B30;
 
 Step okStep(const std::string& title, const std::string& note, std::atomic<int>* runs = nullptr) {
     return makeStep(title, [note, runs] {
@@ -108,15 +105,25 @@ Step failStep(const std::string& title, const std::string& note, std::atomic<int
     });
 }
 
-// Text sizes follow the application's font in proportion.
-double points(double designSize) {
-    return QApplication::font().pointSizeF() * designSize / ui::kUsualDefaultSize;
+// The README's text sizes, heading 17, step lines 14, notes 12: on a Mac in points against
+// the 13-point system font; elsewhere in pixels at the toolkit's usual 9-point font on a
+// 96-dot-per-inch screen (the offscreen platform's). Fonts carry points.
+#ifdef __APPLE__
+constexpr double kPointsPerSizeUnit = 1;
+double points(double size) {
+    return size * QApplication::font().pointSizeF() / 13;
 }
+#else
+constexpr double kPointsPerSizeUnit = 72.0 / 96;
+double points(double pixels) {
+    return pixels * kPointsPerSizeUnit;
+}
+#endif
 
-void expectLine(const SeenLine& seen, const std::string& text, const QColor& color, int size) {
+void expectLine(const SeenLine& seen, const std::string& text, QRgb color, int pixels) {
     EXPECT_EQ(seen.text, text);
-    EXPECT_EQ(seen.color, color) << seen.text;
-    EXPECT_DOUBLE_EQ(seen.pointSize, points(size)) << seen.text;
+    EXPECT_EQ(seen.color.rgba(), color) << seen.text;
+    EXPECT_DOUBLE_EQ(seen.pointSize, points(pixels)) << seen.text;
 }
 
 // Where a widget lies in the window's coordinates.
@@ -177,10 +184,10 @@ TEST_F(InstallerWindowTest, FourSuccessesGiveNineLinesThenTheCloseButton) {
     const char* titles[] = {"Get the tool", "Start it", "Hooks", "Pair"};
     const char* notes[] = {"already here: /x/tovik", "running", "hooks are in", "confirm it"};
     for (int i = 0; i < 4; ++i) {
-        expectLine(seen[2 * i], std::string("\u2713  ") + titles[i], labelColor(), 14);
-        expectLine(seen[2 * i + 1], notes[i], secondaryColor(), 12);
+        expectLine(seen[2 * i], std::string("\u2713  ") + titles[i], kLabel, 14);
+        expectLine(seen[2 * i + 1], notes[i], kSecondary, 12);
     }
-    expectLine(seen[8], kDone, labelColor(), 12);
+    expectLine(seen[8], kDone, kLabel, 12);
 
     const InstallerWindow& window = *run.window;
     EXPECT_EQ(window.closeButton()->text(), "Close");
@@ -214,11 +221,11 @@ TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTe
     EXPECT_EQ(later, 0) << "a step after the failure ran";
     const std::vector<SeenLine> seen = run.lines();
     ASSERT_EQ(seen.size(), 5u);
-    expectLine(seen[0], "\u2713  one", labelColor(), 14);
-    expectLine(seen[1], "fine", secondaryColor(), 12);
-    expectLine(seen[2], "\u2717  two", labelColor(), 14);
-    expectLine(seen[3], "agent did not start", redColor(), 12);
-    expectLine(seen[4], kNotFinished, labelColor(), 12);
+    expectLine(seen[0], "\u2713  one", kLabel, 14);
+    expectLine(seen[1], "fine", kSecondary, 12);
+    expectLine(seen[2], "\u2717  two", kLabel, 14);
+    expectLine(seen[3], "agent did not start", kRed, 12);
+    expectLine(seen[4], kNotFinished, kLabel, 12);
     EXPECT_EQ(seen[4].kind, StatusLine::Kind::command);
 
     QPushButton* copy = run.window->copyButton();
@@ -232,8 +239,15 @@ TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTe
     copy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kCommand);
     EXPECT_FALSE(run.window->isHidden()) << "copying closed the window";
+    // "Copied" for two seconds, give or take half a second, then the button's own title.
+    QElapsedTimer saying;
+    saying.start();
     EXPECT_EQ(copy->text(), "Copied");
-    EXPECT_TRUE(app_test::runEventsUntil([copy] { return copy->text() == "Copy Command"; }, 3000));
+    EXPECT_TRUE(app_test::runEventsUntil([copy] { return copy->text() != "Copied"; }, 5000));
+    const qint64 said = saying.elapsed();
+    EXPECT_GE(said, 1500);
+    EXPECT_LE(said, 2500);
+    EXPECT_EQ(copy->text(), "Copy Command");
     EXPECT_EQ(run.window->exitStatus(), 1);
 }
 
@@ -250,7 +264,7 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
     ASSERT_TRUE(app_test::runEventsUntil(
         [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     ASSERT_EQ(run.lines().size(), 1u);
-    expectLine(run.lines()[0], "\u2026  slow", labelColor(), 14);
+    expectLine(run.lines()[0], "\u2026  slow", kLabel, 14);
     const QPushButton* cancel = run.window->cancelButton();
     ASSERT_TRUE(cancel->isVisible()) << "no way to stop the run";
     EXPECT_EQ(cancel->text(), "Cancel");
@@ -271,7 +285,7 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].text, "\u2713  slow");
     // An empty note still adds its line, and the line keeps its height.
-    expectLine(seen[1], "", secondaryColor(), 12);
+    expectLine(seen[1], "", kSecondary, 12);
     EXPECT_GT(run.window->statusLine(1)->widget()->height(), 0);
     EXPECT_EQ(seen[2].text, kDone);
 }
@@ -281,7 +295,7 @@ TEST_F(InstallerWindowTest, AnEmptyListShowsTheDoneLineAtOnce) {
     ASSERT_TRUE(run.toTheEnd());
     const std::vector<SeenLine> seen = run.lines();
     ASSERT_EQ(seen.size(), 1u);
-    expectLine(seen[0], kDone, labelColor(), 12);
+    expectLine(seen[0], kDone, kLabel, 12);
     EXPECT_EQ(run.window->size(), QSize(460, 300));
 }
 
@@ -315,8 +329,9 @@ TEST_F(InstallerWindowTest, ALaterCopysKnockBringsTheWindowBack) {
         ASSERT_EQ(stat(socket.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600);
 
+        // Long past the moment a knock brings the window back (a few milliseconds).
         touchSocket(socket, false);
-        QTest::qWait(50);
+        QTest::qWait(2000);
         EXPECT_TRUE(window.isMinimized());
 
         std::future<bool> knocked = std::async(std::launch::async, [&socket] {
@@ -397,7 +412,7 @@ TEST_F(InstallerWindowTest, ALineTakesTheOtherKindInPlaceWhenItsTextNeedsIt) {
         EXPECT_EQ(line->kind(), kind);
         EXPECT_EQ(line->text().toStdString(), text);
         EXPECT_EQ(line->color(), LineColor::systemRed);
-        EXPECT_EQ(line->shownColor(), redColor());
+        EXPECT_EQ(line->shownColor().rgba(), kRed);
         EXPECT_DOUBLE_EQ(shown->font().pointSizeF(), points(12));
         EXPECT_TRUE(shown->isVisible());
         // In its row: where it was across, between the lines before and after it.
@@ -549,7 +564,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
     WindowRun run({okStep("a", "grey"), failStep("b", "red")});
     ASSERT_TRUE(run.toTheEnd());
-    EXPECT_EQ(run.lines()[3].color, QColor(0xFF, 0x3B, 0x30));
+    EXPECT_EQ(run.lines()[0].color.rgba(), kLabel);
+    EXPECT_EQ(run.lines()[1].color.rgba(), kSecondary);
+    EXPECT_EQ(run.lines()[3].color.rgba(), kRed);
 
     const QPalette light = QApplication::palette();
     QPalette dark = light;
@@ -560,11 +577,10 @@ TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
     const std::vector<SeenLine> seen = run.lines();
     QApplication::setPalette(light);
 
-    EXPECT_EQ(seen[0].color, QColor(0xEE, 0xEE, 0xEE));
-    QColor grey(0xEE, 0xEE, 0xEE);
-    grey.setAlphaF(0.55f);
-    EXPECT_EQ(seen[1].color, grey);
-    EXPECT_EQ(seen[3].color, QColor(0xFF, 0x45, 0x3A));
+    // Dark: the palette's text, the secondary label at 55 % opacity, the red #FF453A.
+    EXPECT_EQ(seen[0].color.rgba(), 0xFFEEEEEEu);
+    EXPECT_EQ(seen[1].color.rgba(), 0x8CEEEEEEu);
+    EXPECT_EQ(seen[3].color.rgba(), 0xFFFF453Au);
 }
 
 TEST_F(InstallerWindowTest, TheCompiledInIconIsTheSvgDrawnAt128Pixels) {
@@ -799,9 +815,17 @@ TEST_F(InstallerWindowTest, NoLineTakesTheFocusUntilTheUserMovesIntoIt) {
     EXPECT_EQ(QApplication::focusWidget(), window.statusLine(0)->widget());
 }
 
+// The desktop's font in points, and what the README makes of it: the heading's and the
+// notes' sizes (in pixels at 96 dots per inch, 17 and 12 at the usual 9 points; on a Mac in
+// points, 17 and 12 at 13; in proportion otherwise) and the window's width (460 at the usual font,
+// wider in proportion, never narrower, never past the screen, which is 800 wide on the offscreen
+// platform; 0 stands for the screen's width).
 struct FontCase {
     const char* name;
     double points;
+    double headingSize;
+    double noteSize;
+    int width;
 };
 
 void PrintTo(const FontCase& value, std::ostream* out) {
@@ -816,27 +840,38 @@ TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
     desktop.setPointSizeF(GetParam().points);
     QApplication::setFont(desktop);
     InstallerWindow window;
-    const double pixels = GetParam().points * window.screen()->logicalDotsPerInchY() / 72;
     window.addLine(std::string(5, 'x') + " " + std::string(30, 'y'), LineColor::label, true);
     QApplication::setFont(usual);
 
-    const double usualSize = ui::kUsualDefaultSize;
-    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(), GetParam().points * 17 / usualSize);
+    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(),
+                     GetParam().headingSize * kPointsPerSizeUnit);
     EXPECT_DOUBLE_EQ(window.statusLine(0)->widget()->font().pointSizeF(),
-                     GetParam().points * 12 / usualSize);
+                     GetParam().noteSize * kPointsPerSizeUnit);
+#ifndef __APPLE__
+    ASSERT_EQ(window.screen()->logicalDotsPerInchY(), 96);
     const int screen = window.screen()->availableGeometry().width();
-    const int expected =
-        std::min(screen, std::max(460, int(std::lround(460 * pixels / usualSize))));
-    EXPECT_EQ(window.width(), expected);
+    EXPECT_EQ(window.width(), GetParam().width == 0 ? screen : GetParam().width);
+#endif
     EXPECT_LE(window.statusLine(0)->widget()->maximumWidth(), window.width() - 48);
 }
 
+#ifdef __APPLE__
+// Points against the 13-point system font; the width is left to the Mac's own tests.
 INSTANTIATE_TEST_SUITE_P(Fonts, TextSize,
-                         testing::Values(FontCase{"Small", 8}, FontCase{"Usual", 13},
-                                         FontCase{"Large", 20}, FontCase{"Huge", 90}),
+                         testing::Values(FontCase{"Usual", 13, 17, 12, 0},
+                                         FontCase{"Double", 26, 34, 24, 0}),
                          [](const testing::TestParamInfo<FontCase>& info) {
                              return std::string(info.param.name);
                          });
+#else
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, TextSize,
+    testing::Values(FontCase{"Small", 6, 17 * 6 / 9.0, 8, 460}, FontCase{"Usual", 9, 17, 12, 460},
+                    FontCase{"Larger", 13.5, 25.5, 18, 690},
+                    FontCase{"Twelve", 12, 68 / 3.0, 16, 613}, FontCase{"Double", 18, 34, 24, 0},
+                    FontCase{"Huge", 90, 170, 120, 0}),
+    [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
+#endif
 
 struct CommandCase {
     const char* name;

@@ -78,6 +78,8 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
     const std::string earlier = tmp / "earlier";
     const std::string stalled = tmp / "stalled";
     EnvironmentChanges environment = installerEnvironment(GetParam().window, "command,command");
+    const std::string log = tmp / "state/tovik-installer/install.log";
+    environment["XDG_STATE_HOME"] = tmp / "state";
     // The first step leaves a process of its own running, as an agent started earlier would.
     environment["APP_CHILD_COMMAND_1"] =
         "sleep 600 </dev/null >/dev/null 2>&1 & print $! >" + shellQuote(earlier);
@@ -95,6 +97,19 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
     const std::vector<pid_t> left = pidsIn(earlier);
     ASSERT_EQ(step.size(), 2u);
     ASSERT_EQ(left.size(), 1u);
+    // The log is written as the command's output comes, not once it ends: the line the stalled
+    // command printed is there while it runs, and stays once the program has ended at once.
+    const std::string printed = "$ " + environment["APP_CHILD_COMMAND_2"].value() + "\nstarted ";
+    const auto holdsTheOutput = [&] {
+        const std::string text = readFile(log);
+        const std::size_t command = text.find(printed);
+        return command != std::string::npos &&
+               text.find("\ntovik: starting the agent\n", command) != std::string::npos;
+    };
+    const auto logLimit = Clock::now() + kStartLimit;
+    while (!holdsTheOutput() && Clock::now() < logLimit)
+        std::this_thread::sleep_for(milliseconds(10));
+    ASSERT_TRUE(holdsTheOutput()) << readFile(log);
 
     if (GetParam().press != nullptr)
         writeFile(trigger, "");
@@ -106,6 +121,7 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
     EXPECT_TRUE(exitedWith(status, 1)) << (status ? statusOf(*status) : -1);
     EXPECT_TRUE(goneWithin(step, deadline)) << "the stalled step's processes live on";
     EXPECT_TRUE(alive(left[0])) << "the earlier step's process was stopped too";
+    EXPECT_TRUE(holdsTheOutput()) << readFile(log);
     kill(left[0], SIGKILL);
 }
 

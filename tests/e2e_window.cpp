@@ -48,17 +48,18 @@ class WindowRun : public testing::Test {
     void SetUp() override { ASSERT_EQ(sandbox.problem(), ""); }
 
     e2e::Sandbox sandbox;
-    const QPalette palette = QGuiApplication::palette();
-    const QColor label = ui::resolvedColor(LineColor::label, palette);
-    const QColor grey = ui::resolvedColor(LineColor::secondaryLabel, palette);
-    const QColor red = ui::resolvedColor(LineColor::systemRed, palette);
+    // AppKit's label, secondary label and system red colours against the light palette the
+    // tests run with: black, black at half opacity, #FF3B30.
+    const QColor label = QColor::fromRgba(0xFF000000);
+    const QColor grey = QColor::fromRgba(0x80000000);
+    const QColor red = QColor::fromRgba(0xFFFF3B30);
 };
 
 void expectLines(const std::vector<Line>& seen, const std::vector<Line>& expected) {
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
         EXPECT_EQ(seen[i].text, expected[i].text) << "line " << i;
-        EXPECT_EQ(seen[i].color, expected[i].color) << seen[i].text;
+        EXPECT_EQ(seen[i].color.rgba(), expected[i].color.rgba()) << seen[i].text;
         EXPECT_EQ(seen[i].kind, expected[i].kind) << seen[i].text;
     }
 }

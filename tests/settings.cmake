@@ -41,5 +41,8 @@ tovik_settings_configure_case(url_query "-DTOVIK_INSTALL_SCRIPT_URL=https://a.de
     "TOVIK_INSTALL_SCRIPT_URL_VALUE R\"tovik\\(https://a.dev:8443/i.sh\\?v=1&w=\\?\\?=x\\)tovik\"")
 
 tovik_test(settings_install_line_test SOURCES settings_install_line.cpp LIBS tovik_setup)
+# A minute each, at once: in the normal pass only, which scripts/test.sh tells by the label.
+tovik_test(settings_download_limits_test SOURCES settings_download_limits.cpp LIBS tovik_setup
+           LABELS slow)
 tovik_test(settings_sandbox_test SOURCES settings_sandbox.cpp LIBS tovik_setup)
 tovik_test(settings_standins_test SOURCES settings_standins.cpp LIBS tovik_shell)

@@ -9,7 +9,6 @@
 #include "shell/shell.h"
 
 #include <cctype>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -141,20 +140,6 @@ TEST(TerminalCommand, StaysUnder380CharactersForATypicalAddress) {
     ASSERT_EQ(address.size(), 45u);
     const std::string command = makeTerminalCommand(makeInstallLine(address, std::string(64, 'a')));
     EXPECT_LT(command.size(), 380u) << command;
-}
-
-// A server that answers and then sends a byte now and then, never finishing: the download
-// gives up on its own, and the last line says why.
-TEST_F(InstallLineTest, AStalledDownloadGivesUpWithinAMinuteAndAHalf) {
-    std::string digest = serve("install.sh", markerScript(0));
-    const auto started = std::chrono::steady_clock::now();
-
-    ShellResult result = shell(makeInstallLine(server.url("/trickle/install.sh"), digest));
-
-    const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(took, std::chrono::seconds(90));
-    expectNothingRan(result);
-    EXPECT_TRUE(lastLine(result.out).starts_with("Operation too slow")) << result.out;
 }
 
 TEST_F(InstallLineTest, RedirectsAreFollowed) {

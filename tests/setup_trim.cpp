@@ -1,10 +1,9 @@
 // Trimming white space and line breaks off UTF-8 text.
 #include "setup/trim.h"
-#include "shell/unicode_spaces.h"
 
 #include <gtest/gtest.h>
 
-#include <span>
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -24,15 +23,22 @@ std::string utf8(char32_t c) {
     return out;
 }
 
+// What trimming takes off: general category Zs in the Unicode Character Database
+// (U+0020, U+00A0, U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000), the tab, the line
+// breaks (U+000A to U+000D, U+0085, U+2028, U+2029) and the zero-width space U+200B.
+constexpr char32_t kTrimmed[] = {
+    0x0020, 0x00A0, 0x1680, 0x2000, 0x2001, 0x2002, 0x2003, 0x2004, 0x2005,
+    0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x202F, 0x205F, 0x3000, 0x0009,
+    0x000A, 0x000B, 0x000C, 0x000D, 0x0085, 0x2028, 0x2029, 0x200B,
+};
+
 } // namespace
 
 TEST(Trim, RemovesEverySpaceAndLineBreakAtBothEndsOnly) {
-    for (auto set : {std::span<const std::string_view>(unicode::spaceSeparators),
-                     std::span<const std::string_view>(unicode::tabAndLineBreaks)}) {
-        for (std::string_view form : set) {
-            const std::string s(form);
-            EXPECT_EQ(trimSpaceAndLineBreaks(s + s + "/a" + s + "b" + s + s), "/a" + s + "b") << s;
-        }
+    for (char32_t c : kTrimmed) {
+        const std::string s = utf8(c);
+        EXPECT_EQ(trimSpaceAndLineBreaks(s + s + "/a" + s + "b" + s + s), "/a" + s + "b")
+            << std::hex << std::uint32_t(c);
     }
 }
 

@@ -1,5 +1,4 @@
 #include "shell/shell.h"
-#include "shell/unicode_spaces.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +42,15 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"MiddleLineBlank", "one\n \ntwo", "two"}),
     [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
+// General category Zs in the Unicode Character Database (UnicodeData.txt): U+0020, U+00A0,
+// U+1680, U+2000 to U+200A, U+202F, U+205F, U+3000.
+constexpr const char* kSpaceSeparators[] = {
+    " ",      "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005",
+    "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000",
+};
+
 TEST(LastLine, EverySpaceSeparatorIsBlank) {
-    for (std::string_view space : unicode::spaceSeparators) {
+    for (std::string_view space : kSpaceSeparators) {
         // Appended in order: GCC 12 at -O3 misreads prepending to a temporary as an
         // overlapping copy (-Wrestrict).
         const std::string blank = std::string("\t").append(space).append(space).append("\t");

@@ -333,8 +333,10 @@ def words_on_screen(box):
     picture.flush()
     scaled = subprocess.run(["convert", picture.name, "-resize", "300%", "png:-"],
                             capture_output=True, check=True).stdout
+    # One thread: on a small machine tesseract's threads spin against each other (five
+    # times slower on two cores) and read nothing better.
     read = subprocess.run(["tesseract", "stdin", "stdout"], input=scaled, capture_output=True,
-                          check=True).stdout.decode()
+                          check=True, env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout.decode()
     return read.split()
 
 
@@ -449,7 +451,12 @@ def large_text_stays_on_screen(program):
 
 
 def details_through_atspi(program):
-    with Installer(program, "fail") as installer:
+    """Details shows the failed step's command and its whole output, with the log's path
+    under them, read through AT-SPI."""
+    command = "print 'first of two'; print -u2 'it broke here'; exit 3"
+    log = os.path.join(os.environ["XDG_STATE_HOME"], "tovik-installer", "install.log")
+    extra = {"APP_CHILD_COMMAND_1": command, "HOME": os.environ["XDG_RUNTIME_DIR"]}
+    with Installer(program, "command", extra=extra) as installer:
         def details():
             return [node for node in descendants(installer.window)
                     if node.getRoleName() == TEXT and node.name == "Details" and showing(node)]
@@ -459,6 +466,14 @@ def details_through_atspi(program):
         check(shown[0].getState().contains(pyatspi.STATE_SELECTABLE_TEXT) or
               not shown[0].getState().contains(pyatspi.STATE_EDITABLE), "the details are editable")
         check(within(extents(shown[0]), extents(installer.window)), "the details are cut off")
+        text = text_of(shown[0])
+        check(text.startswith("$ " + command + "\nfirst of two\nit broke here\n"),
+              f"the details: {text!r}")
+        # The log's path on a line under them.
+        seen = lines(installer.window)
+        panel = seen.index((TEXT, text))
+        check(any(log in line for _, line in seen[panel + 1:]),
+              f"no line under the details names the log {log}: {seen[panel:]}")
 
 
 CASES = {case.__name__: case for case in (whole_run, failed_run, long_failure_stays_on_screen,
