@@ -108,7 +108,7 @@ class MacWorkflow(unittest.TestCase):
     def test_tests_run_offscreen_without_the_x_server_ones(self):
         step = self.command_of("ctest --test-dir build")
         self.assertEqual(step.get("env", {}).get("QT_QPA_PLATFORM"), "offscreen")
-        self.assertIn("--exclude-regex '_x11_|screenshot'", run_scripts(step))
+        self.assertIn("--exclude-regex '_x11_'", run_scripts(step))
 
     def test_the_bundle_starts_with_no_steps(self):
         script = run_scripts(self.command_of("TOVIK_INSTALL_QUIT=1"))
