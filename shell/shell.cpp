@@ -3,7 +3,7 @@
 #include "shell/command_observer.h"
 #include "shell/running_command.h"
 #include "shell/stream_reader.h"
-#include "shell/utf8.h"
+#include "shell/shown_text.h"
 
 #include <cerrno>
 #include <csignal>
@@ -243,7 +243,7 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     // broken pipe instead of blocking for ever.
     channel->read.close();
     ShellResult result;
-    result.out = repairUtf8(std::move(bytes));
+    result.out = shownText(std::move(bytes));
     waitForEnd(*child, result);
     return result;
 }
