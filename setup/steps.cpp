@@ -11,7 +11,7 @@
 #include "setup/pair_file.h"
 #include "shell/quote.h"
 #include "shell/shell.h"
-#include "shell/utf8.h"
+#include "shell/shown_text.h"
 
 #include <chrono>
 #include <memory>
@@ -21,10 +21,10 @@ namespace {
 
 using ToolPath = std::shared_ptr<std::string>;
 
-// A path as a note shows it: file names are bytes, a note is text, repaired as command output
+// A path as a note shows it: file names are bytes, a note is text, made so as command output
 // is. Command lines keep the exact bytes.
 std::string shown(const std::string& path) {
-    return repairUtf8(path);
+    return shownText(path);
 }
 
 std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
