@@ -11,3 +11,9 @@ target_compile_definitions(e2e_installer_test PRIVATE
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
 tovik_test(e2e_window_test SOURCES e2e_window.cpp LIBS tovik_app Qt6::Widgets LABELS threads)
+
+# Tools and shells that misbehave as real ones do, one table through the whole program.
+tovik_test(e2e_misbehaving_text_test SOURCES e2e_misbehaving_text.cpp LIBS tovik_setup)
+add_dependencies(e2e_misbehaving_text_test tovik-installer)
+target_compile_definitions(e2e_misbehaving_text_test PRIVATE
+    TOVIK_INSTALLER_PATH="$<TARGET_FILE:tovik-installer>")

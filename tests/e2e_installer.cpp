@@ -28,11 +28,7 @@ struct InstallerRun {
 
 std::vector<std::string> installerCommand(const e2e::Sandbox& sandbox,
                                           const std::map<std::string, std::string>& extra) {
-    std::vector<std::string> argv = {"env", "-i"};
-    for (const std::string& assignment : sandbox.environment(extra))
-        argv.push_back(assignment);
-    argv.push_back(TOVIK_INSTALLER_PATH);
-    return argv;
+    return e2e::installerCommand(sandbox, TOVIK_INSTALLER_PATH, extra);
 }
 
 InstallerRun collect(const e2e::Sandbox& sandbox, const fixtures::ProcessResult& result) {

@@ -112,4 +112,14 @@ class Sandbox {
     std::string searchPath_;
 };
 
+// The program run in the sandbox with nothing but the sandbox's environment and `extra`.
+inline std::vector<std::string> installerCommand(const Sandbox& sandbox, const std::string& program,
+                                                 const std::map<std::string, std::string>& extra) {
+    std::vector<std::string> argv = {"env", "-i"};
+    for (const std::string& assignment : sandbox.environment(extra))
+        argv.push_back(assignment);
+    argv.push_back(program);
+    return argv;
+}
+
 } // namespace e2e
