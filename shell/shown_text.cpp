@@ -58,27 +58,43 @@ bool needsALook(unsigned char b) {
            b == kC1Lead;
 }
 
+Lanes needLooks(Bytes v) {
+    return ((v < 0x20) & ~keptControls(v)) | (v == kDelete) | (v == kC1Lead);
+}
+
 // The bytes from `from` on that are copied as they stand: up to the first that needs a look.
+// Four blocks at a time, so that one test covers 64 bytes of the common case, plain text.
 std::size_t plainRun(const unsigned char* p, std::size_t size, std::size_t from) {
     std::size_t i = from;
-    while (size - i >= kLanes) {
-        const Bytes v = load(p + i);
-        if (anySet(((v < 0x20) & ~keptControls(v)) | (v == kDelete) | (v == kC1Lead)))
-            break;
+    while (size - i >= 4 * kLanes &&
+           !anySet(needLooks(load(p + i)) | needLooks(load(p + i + kLanes)) |
+                   needLooks(load(p + i + 2 * kLanes)) | needLooks(load(p + i + 3 * kLanes))))
+        i += 4 * kLanes;
+    while (size - i >= kLanes && !anySet(needLooks(load(p + i))))
         i += kLanes;
-    }
     while (i < size && !needsALook(p[i]))
         ++i;
     return i;
 }
 
-// Sixteen controls that go without a trace whatever the state (NUL padding, a binary dump):
-// skipped at once rather than one by one.
-bool sixteenDropped(const unsigned char* p) {
-    const Bytes v = load(p);
+// Controls that go without a trace whatever the state (NUL padding, a binary dump): runs of
+// them are skipped a block at a time rather than one by one.
+Lanes dropped(Bytes v) {
     const Lanes acting = keptControls(v) | (v == kBackspace) | (v == kEscape) | (v == kBell) |
                          (v == kCancel) | (v == kSubstitute);
-    return allSet(((v < 0x20) & ~acting) | (v == kDelete));
+    return ((v < 0x20) & ~acting) | (v == kDelete);
+}
+
+// Whole blocks of such controls from `from` on: where they end.
+std::size_t droppedRun(const unsigned char* p, std::size_t size, std::size_t from) {
+    std::size_t i = from;
+    while (size - i >= 4 * kLanes &&
+           allSet(dropped(load(p + i)) & dropped(load(p + i + kLanes)) &
+                  dropped(load(p + i + 2 * kLanes)) & dropped(load(p + i + 3 * kLanes))))
+        i += 4 * kLanes;
+    while (size - i >= kLanes && allSet(dropped(load(p + i))))
+        i += kLanes;
+    return i;
 }
 
 struct Character {
@@ -112,8 +128,9 @@ class Filter {
                     continue;
                 }
             }
-            if (size_ - read_ >= kLanes && sixteenDropped(p_ + read_)) {
-                read_ += kLanes;
+            const std::size_t dropped = droppedRun(p_, size_, read_);
+            if (dropped > read_) {
+                read_ = dropped;
                 continue;
             }
             const Character c = characterAt(p_ + read_, size_ - read_);
