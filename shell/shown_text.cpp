@@ -85,9 +85,21 @@ Lanes dropped(Bytes v) {
     return ((v < 0x20) & ~acting) | (v == kDelete);
 }
 
-// Whole blocks of such controls from `from` on: where they end.
+bool allZero(const unsigned char* p) {
+    std::uint64_t words[8];
+    std::memcpy(words, p, sizeof words);
+    std::uint64_t any = 0;
+    for (std::uint64_t word : words)
+        any |= word;
+    return any == 0;
+}
+
+// Whole blocks of such controls from `from` on: where they end. NUL bytes, by far the most
+// common run (a dump of /dev/zero, padding), are told apart by the cheapest test first.
 std::size_t droppedRun(const unsigned char* p, std::size_t size, std::size_t from) {
     std::size_t i = from;
+    while (size - i >= 64 && allZero(p + i))
+        i += 64;
     while (size - i >= 4 * kLanes &&
            allSet(dropped(load(p + i)) & dropped(load(p + i + kLanes)) &
                   dropped(load(p + i + 2 * kLanes)) & dropped(load(p + i + 3 * kLanes))))
