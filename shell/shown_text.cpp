@@ -62,16 +62,31 @@ Lanes needLooks(Bytes v) {
     return ((v < 0x20) & ~keptControls(v)) | (v == kDelete) | (v == kC1Lead);
 }
 
+// The same with every byte from 0x80 up thrown in, as a signed compare gives them at no cost:
+// for ASCII text, the common case, one instruction fewer than the exact test per block.
+Lanes mayNeedLooks(Bytes v) {
+    return ((Lanes(v) < 0x20) & ~keptControls(v)) | (v == kDelete);
+}
+
+bool anyInGroup(const unsigned char* p) {
+    return anySet(mayNeedLooks(load(p)) | mayNeedLooks(load(p + kLanes)) |
+                  mayNeedLooks(load(p + 2 * kLanes)) | mayNeedLooks(load(p + 3 * kLanes)));
+}
+
 // The bytes from `from` on that are copied as they stand: up to the first that needs a look.
-// Four blocks at a time, so that one test covers 64 bytes of the common case, plain text.
+// Groups of four blocks are passed with one test; a group that may hold a control is looked
+// at block by block, exactly.
 std::size_t plainRun(const unsigned char* p, std::size_t size, std::size_t from) {
     std::size_t i = from;
-    while (size - i >= 4 * kLanes &&
-           !anySet(needLooks(load(p + i)) | needLooks(load(p + i + kLanes)) |
-                   needLooks(load(p + i + 2 * kLanes)) | needLooks(load(p + i + 3 * kLanes))))
-        i += 4 * kLanes;
-    while (size - i >= kLanes && !anySet(needLooks(load(p + i))))
+    while (size - i >= kLanes) {
+        if (size - i >= 4 * kLanes && !anyInGroup(p + i)) {
+            i += 4 * kLanes;
+            continue;
+        }
+        if (anySet(needLooks(load(p + i))))
+            break;
         i += kLanes;
+    }
     while (i < size && !needsALook(p[i]))
         ++i;
     return i;

@@ -102,13 +102,19 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-// The vector scan and the plain copy meet at every offset.
+// The vector scan and the plain copy meet at every offset, in ASCII text and in text of
+// characters outside it.
 TEST(ShownText, SequencesAtEveryOffsetOfALongLine) {
-    const std::string line(40, 'x');
-    for (std::size_t at = 0; at <= line.size(); ++at) {
-        std::string output = line;
-        output.insert(at, ESC + "[1;31m\u009B0m" + std::string(1, '\0') + "\u00A0");
-        EXPECT_EQ(shownText(output), std::string(at, 'x') + "\u00A0" + line.substr(at)) << at;
+    for (const std::string character : {"x", "\u65E5"}) {
+        std::string line;
+        for (int k = 0; k < 70; ++k)
+            line += character;
+        for (std::size_t at = 0; at <= line.size(); at += character.size()) {
+            std::string output = line;
+            output.insert(at, ESC + "[1;31m\u009B0m" + std::string(1, '\0') + "\u00A0");
+            EXPECT_EQ(shownText(output), line.substr(0, at) + "\u00A0" + line.substr(at))
+                << character << " " << at;
+        }
     }
 }
 
