@@ -7,7 +7,7 @@
 namespace {
 
 // A settings file is a few hundred bytes; more than this is no such file.
-constexpr std::size_t kUserDirsLimit = 64 * 1024;
+[[maybe_unused]] constexpr std::size_t kUserDirsLimit = 64 * 1024;
 constexpr std::string_view kHomeWord = "$HOME";
 
 // The text between double quotes at the start of `quoted`, the shell's escapes undone; nothing
