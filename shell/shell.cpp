@@ -2,8 +2,8 @@
 
 #include "shell/command_observer.h"
 #include "shell/running_command.h"
-#include "shell/stream_reader.h"
 #include "shell/shown_text.h"
+#include "shell/stream_reader.h"
 
 #include <cerrno>
 #include <csignal>
