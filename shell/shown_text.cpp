@@ -63,7 +63,7 @@ Lanes needLooks(Bytes v) {
 }
 
 // The same with every byte from 0x80 up thrown in, as a signed compare gives them at no cost:
-// for ASCII text, the common case, one instruction fewer than the exact test per block.
+// cheaper than the exact test, and exact enough for ASCII text, the common case.
 Lanes mayNeedLooks(Bytes v) {
     return ((Lanes(v) < 0x20) & ~keptControls(v)) | (v == kDelete);
 }
