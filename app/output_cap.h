@@ -19,6 +19,9 @@ class OutputCap {
     // by a line that says how many.
     std::string rest() const;
 
+    // Whether rest() leads with the line that says what was left out.
+    bool leftSomethingOut() const { return leftOut_ > 0 || tail_.size() > kKept; }
+
   private:
     std::size_t head_ = 0;
     std::size_t leftOut_ = 0;

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/output.h"
 #include "platform/process.h"
+#include "shell/shown_text.h"
 
 #include <unistd.h>
 
@@ -30,8 +31,9 @@ StandardOutputView::Style StandardOutputView::styleFor(int fd) {
     return {true, platform::environmentValue("NO_COLOR").value_or("").empty()};
 }
 
-InstallerView::Line StandardOutputView::addLine(const std::string& text, LineColor color,
+InstallerView::Line StandardOutputView::addLine(const std::string& given, LineColor color,
                                                 bool small) {
+    const std::string text = shownText(given);
     if (small && open_) {
         finishOpenLine(text, color);
     } else if (small) {
@@ -46,7 +48,7 @@ InstallerView::Line StandardOutputView::addLine(const std::string& text, LineCol
 void StandardOutputView::setLineText(Line line, const std::string& text) {
     if (!open_ || open_->line != line)
         return;
-    open_->text = text;
+    open_->text = shownText(text);
     if (open_->busy)
         showInPlace();
 }
@@ -64,9 +66,10 @@ void StandardOutputView::endRun(const RunEnd& end) {
     if (end.allDone)
         write(std::string(final_lines::terminalDone) + "\n");
     else
-        write(std::string(final_lines::terminalNotFinished) + "\n" + end.terminalCommand + "\n");
+        write(std::string(final_lines::terminalNotFinished) + "\n" +
+              shownText(end.terminalCommand) + "\n");
     if (!end.logPath.empty() && platform::modificationTime(end.logPath))
-        write(final_lines::terminalLog + end.logPath + "\n");
+        write(final_lines::terminalLog + shownText(end.logPath) + "\n");
 }
 
 void StandardOutputView::endProcess(int status) {

@@ -1,27 +1,31 @@
 #include "app/step_details.h"
 
 #include "shell/command_end.h"
-#include "shell/utf8.h"
+#include "shell/shown_text.h"
 
 void StepDetails::clear() {
     text_.clear();
 }
 
-std::string StepDetails::text() const {
-    return repairUtf8(text_);
-}
-
 void StepDetails::commandStarted(const std::string& commandLine) {
     cap_ = OutputCap();
-    text_ += "$ " + commandLine + "\n";
+    head_.clear();
+    text_ += "$ " + shownText(commandLine) + "\n";
 }
 
 void StepDetails::commandOutput(std::string_view bytes) {
-    text_.append(cap_.add(bytes));
+    head_.append(cap_.add(bytes));
 }
 
 void StepDetails::commandEnded(const ShellResult& result) {
-    text_ += cap_.rest();
+    // Where bytes were left out, the head and the tail are two pieces, each read on its own.
+    if (cap_.leftSomethingOut()) {
+        text_ += shownText(std::move(head_));
+        text_ += shownText(cap_.rest());
+    } else {
+        text_ += shownText(std::move(head_) + cap_.rest());
+    }
+    head_.clear();
     if (!text_.ends_with('\n'))
         text_ += '\n';
     text_ += "(" + howItEnded(result) + ")\n";

@@ -1,6 +1,7 @@
 // The details of the step that runs now: each command it ran and its output (capped as
 // OutputCap caps it) with how it ended, as a terminal transcript would show them, for a
-// failed step's RunEnd.
+// failed step's RunEnd. Each command's output is made shown text on its own (shell/shown_text.h),
+// so that a sequence it leaves open cannot take the next command's lines with it.
 #pragma once
 
 #include "app/output_cap.h"
@@ -12,8 +13,8 @@ class StepDetails final : public CommandObserver {
   public:
     // A new step begins: what the previous one ran is forgotten.
     void clear();
-    // As UTF-8 text, ill-formed bytes repaired.
-    std::string text() const;
+    // As UTF-8 text, ill-formed bytes repaired and terminal controls taken out.
+    const std::string& text() const { return text_; }
 
     void commandStarted(const std::string& commandLine) override;
     void commandOutput(std::string_view bytes) override;
@@ -21,5 +22,7 @@ class StepDetails final : public CommandObserver {
 
   private:
     std::string text_;
+    // The running command's output as it came, up to the cap's head.
+    std::string head_;
     OutputCap cap_;
 };

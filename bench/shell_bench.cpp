@@ -1,6 +1,7 @@
 // The shell runner side by side with the plainest way to do the same work, so that
 // scripts/bench-shell.sh can print what the runner adds as ratios.
 #include "shell/shell.h"
+#include "shell/shown_text.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,22 @@ extern char** environ;
 
 namespace {
 
+constexpr std::size_t k256MiB = 268435456;
 const std::string kBigOutput = "head -c 268435456 /dev/zero";
+// Lines of text, as a build log would be: what the control filter reads fastest, and the case
+// whose cost it must keep small.
+const std::string kBigText =
+    "yes 'compiling module 42 of 97, nothing to report' | head -c 268435456";
+
+std::string textLines(std::size_t size) {
+    const std::string line = "compiling module 42 of 97, nothing to report\n";
+    std::string text;
+    text.reserve(size + line.size());
+    while (text.size() < size)
+        text += line;
+    text.resize(size);
+    return text;
+}
 
 pid_t spawnZsh(const char* commandLine, const posix_spawn_file_actions_t* actions) {
     char* const arguments[] = {const_cast<char*>("/bin/zsh"), const_cast<char*>("-lc"),
@@ -41,14 +57,47 @@ void SpawnAndWaitTrue(benchmark::State& state) {
 }
 BENCHMARK(SpawnAndWaitTrue)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// NUL bytes are no text: all of them are read, and none is left in `out`.
 void Shell256MiB(benchmark::State& state) {
     for (auto _ : state) {
         ShellResult result = shell(kBigOutput);
-        if (result.out.size() != 268435456)
-            state.SkipWithError("short output");
+        if (!result.ok || !result.out.empty())
+            state.SkipWithError("unexpected output");
     }
 }
 BENCHMARK(Shell256MiB)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void Shell256MiBText(benchmark::State& state) {
+    for (auto _ : state) {
+        ShellResult result = shell(kBigText);
+        if (result.out.size() != k256MiB)
+            state.SkipWithError("short output");
+    }
+}
+BENCHMARK(Shell256MiBText)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// The control filter alone on what the runner hands it: 256 MiB just written, mostly out of
+// the caches. The copy is not timed.
+void Filter(benchmark::State& state, const std::string& output) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string copy = output;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(withoutControls(std::move(copy)));
+    }
+}
+
+void Filter256MiBText(benchmark::State& state) {
+    static const std::string text = textLines(k256MiB);
+    Filter(state, text);
+}
+BENCHMARK(Filter256MiBText)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void Filter256MiBNul(benchmark::State& state) {
+    static const std::string zeros(k256MiB, '\0');
+    Filter(state, zeros);
+}
+BENCHMARK(Filter256MiBNul)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // zsh -lc '...' | cat > /dev/null
 void Pipeline256MiB(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +112,30 @@ std::optional<std::vector<std::string>> listFolder(const std::string& path) {
     if (readFailed)
         return std::nullopt;
     return names;
+}
+
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string content(limit, '\0');
+    std::size_t size = 0;
+    bool failed = false;
+    while (size < limit) {
+        const ssize_t count = read(fd, content.data() + size, limit - size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            failed = count < 0;
+            break;
+        }
+        size += static_cast<std::size_t>(count);
+    }
+    close(fd);
+    if (failed)
+        return std::nullopt;
+    content.resize(size);
+    return content;
 }
 
 std::optional<Moment> modificationTime(const std::string& path) {

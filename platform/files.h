@@ -32,6 +32,10 @@ bool isExecutableFile(const std::string& path);
 // order the system lists them; nothing when the folder cannot be read.
 std::optional<std::vector<std::string>> listFolder(const std::string& path);
 
+// The whole of a small file (a link followed), at most `limit` bytes of it; nothing when it
+// cannot be opened or read.
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit);
+
 // The entry's own modification time (a link is not followed), at full precision.
 std::optional<Moment> modificationTime(const std::string& path);
 

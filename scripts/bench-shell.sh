@@ -14,5 +14,6 @@ trap 'rm -f "$results"' EXIT
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$results" --benchmark_out_format=json
 
-peak=$("$dir/bench/shell_peak_memory" "head -c 268435456 /dev/zero")
+# Text, not NUL bytes: those are no text and leave nothing in the result to measure against.
+peak=$("$dir/bench/shell_peak_memory" "yes 'compiling module 42 of 97' | head -c 268435456")
 python3 scripts/bench_shell.py "$results" "$peak"

@@ -24,12 +24,27 @@ std::vector<std::string> candidates(std::span<const std::string_view> systemWide
     return list;
 }
 
-// The answer is kept whole, not split into lines: anything that begins with "/" is taken.
+bool namesTheTool(std::string_view line) {
+    return line.starts_with('/') && line.ends_with(contract::toolName) &&
+           line[line.size() - contract::toolName.size() - 1] == '/' &&
+           platform::isExecutableFile(std::string(line));
+}
+
+// A login shell's start-up files may print before the answer (a greeting, a notice, even a
+// line that begins with "/"), so the answer is the last line, trimmed, that `command -v`
+// could have printed for a program: an absolute path to an executable file of the tool's name.
 std::optional<std::string> pathFromLookUp(std::string_view out) {
-    std::string_view answer = trimSpaceAndLineBreaks(out);
-    if (!answer.starts_with('/'))
-        return std::nullopt;
-    return std::string(answer);
+    std::size_t end = out.size();
+    for (;;) {
+        const std::size_t feed = end == 0 ? std::string_view::npos : out.rfind('\n', end - 1);
+        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+        const std::string_view line = trimSpaceAndLineBreaks(out.substr(start, end - start));
+        if (namesTheTool(line))
+            return std::string(line);
+        if (feed == std::string_view::npos)
+            return std::nullopt;
+        end = feed;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Finding an installed tool: the known install locations in order, then the login shell.
+// Finding an installed tool: the known install locations in order, then the login shell's
+// look-up, whose last line that names the tool's executable file is the answer.
 #pragma once
 
 #include <optional>

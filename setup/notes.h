@@ -1,5 +1,6 @@
-// The short note a step shows for what a command printed: one line, as a terminal shows it,
-// or, when a failed command printed nothing, how it ended.
+// The short note a step shows for what a command printed (ShellResult::out, shown text with
+// no terminal controls but the carriage return left): one line, as a terminal shows it, or,
+// when a failed command printed nothing, how it ended.
 #pragma once
 
 #include "shell/shell.h"

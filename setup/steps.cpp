@@ -3,6 +3,7 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "setup/contract.h"
+#include "setup/desktop_folders.h"
 #include "setup/flags.h"
 #include "setup/install_settings.h"
 #include "setup/locator.h"
@@ -11,7 +12,7 @@
 #include "setup/pair_file.h"
 #include "shell/quote.h"
 #include "shell/shell.h"
-#include "shell/utf8.h"
+#include "shell/shown_text.h"
 
 #include <chrono>
 #include <memory>
@@ -21,10 +22,10 @@ namespace {
 
 using ToolPath = std::shared_ptr<std::string>;
 
-// A path as a note shows it: file names are bytes, a note is text, repaired as command output
+// A path as a note shows it: file names are bytes, a note is text, made so as command output
 // is. Command lines keep the exact bytes.
 std::string shown(const std::string& path) {
-    return repairUtf8(path);
+    return shownText(path);
 }
 
 std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
@@ -68,14 +69,27 @@ std::string openLine(const std::string& pairFile) {
            std::string(opener::withDefault) + " " + quotedFile;
 }
 
+// Names the folders looked in, unless that was ~/Desktop alone, as the words already say.
+std::string noPairFileNote(const std::vector<std::string>& folders) {
+    std::string note = "tovik wrote no pair file to the Desktop";
+    if (folders.size() == 1 &&
+        folders.front() == platform::inHomeDirectory(contract::desktopFolder))
+        return note;
+    std::string looked;
+    for (const std::string& folder : folders)
+        looked += (looked.empty() ? "" : " and ") + shown(folder);
+    return note + " (looked in " + looked + ")";
+}
+
 StepOutcome pairApp(const ToolPath& toolPath, platform::Moment pairSince) {
     ShellResult pair = shell(toolCommand(toolPath, contract::agentPairFile));
     if (!pair.ok)
         return {false, noteFrom(pair)};
-    auto pairFile = newestPairFile(pairSince);
+    const std::vector<std::string> folders = desktopFolders();
+    auto pairFile = newestPairFileIn(folders, pairSince);
     if (!pairFile) {
         std::string said = noteFrom(pair);
-        return {false, said.empty() ? "tovik wrote no pair file to the Desktop" : said};
+        return {false, said.empty() ? noPairFileNote(folders) : said};
     }
     if (shell(openLine(*pairFile)).ok)
         return {true, "the Tovik app asks you to confirm"};

@@ -3,9 +3,9 @@
 #include "shell/command_observer.h"
 #include "shell/output_drain.h"
 #include "shell/running_command.h"
+#include "shell/shown_text.h"
 #include "shell/spawn.h"
 #include "shell/stream_reader.h"
-#include "shell/utf8.h"
 
 #include <cerrno>
 #include <csignal>
@@ -202,7 +202,7 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     // Closed before waiting: should reading have stopped early, a child still writing gets a
     // broken pipe instead of blocking for ever.
     channel->read.close();
-    result.out = repairUtf8(std::move(read.bytes));
+    result.out = shownText(std::move(read.bytes));
     shell.waitForEnd(result);
     return result;
 }

@@ -8,6 +8,8 @@
 
 struct ShellResult {
     bool ok = false;
+    // What the command printed, as shown text (shell/shown_text.h); the bytes as they came go
+    // only to the command observer.
     std::string out;
     // The shell's exit status, or -1 when a signal ended it (then `signal` names it) or when
     // no shell could be started (then `signal` stays 0).

@@ -23,7 +23,8 @@ target_compile_definitions(app_process_test PRIVATE APP_CHILD_PATH="$<TARGET_FIL
 # and the clipboard; each case on a display and a D-Bus session of its own.
 foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_closes copy_command
              later_copy_brings_the_window_back long_note_scrolls_to_its_end busy_sign_changes
-             copied_command_outlives_the_program large_text_stays_on_screen details_through_atspi)
+             copied_command_outlives_the_program large_text_stays_on_screen details_through_atspi
+             details_hold_the_text_alone)
     add_test(NAME app_x11_${case}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.py
                      $<TARGET_FILE:app_child> ${case})

@@ -16,3 +16,9 @@ tovik_test(e2e_misbehaving_test SOURCES e2e_misbehaving.cpp LIBS tovik_setup)
 add_dependencies(e2e_misbehaving_test tovik-installer)
 target_compile_definitions(e2e_misbehaving_test PRIVATE
     TOVIK_INSTALLER_PATH="$<TARGET_FILE:tovik-installer>")
+
+# Tools and shells that misbehave as real ones do, one table through the whole program.
+tovik_test(e2e_misbehaving_text_test SOURCES e2e_misbehaving_text.cpp LIBS tovik_setup)
+add_dependencies(e2e_misbehaving_text_test tovik-installer)
+target_compile_definitions(e2e_misbehaving_text_test PRIVATE
+    TOVIK_INSTALLER_PATH="$<TARGET_FILE:tovik-installer>")

@@ -27,7 +27,7 @@ class StandInTest : public ::testing::Test {
         for (const char* flag :
              {"TOVIK_STANDIN_FAIL_UP", "TOVIK_STANDIN_FAIL_TRACK", "TOVIK_STANDIN_FAIL_PAIR",
               "TOVIK_STANDIN_PAIR_NO_FILE", "TOVIK_STANDIN_FAIL_APP", "TOVIK_STANDIN_FAIL_DEFAULT",
-              "TOVIK_STANDIN_STALL_PIDS"})
+              "TOVIK_STANDIN_STALL_PIDS", "TOVIK_STANDIN_PAIR_DIR", "TOVIK_STANDIN_CONTROLS_UP"})
             unsetenv(flag);
     }
 

@@ -23,16 +23,20 @@ using fixtures::TempDir;
 using fixtures::writeFile;
 
 // A temporary folder that HOME points at for the lifetime of this object; ZDOTDIR is cleared
-// so that a login zsh reads its start-up files from this home.
+// so that a login zsh reads its start-up files from this home, XDG_CONFIG_HOME so that the
+// desktop folder is the one this home's settings name.
 class TempHome {
   public:
-    TempHome() : home_("HOME", folder_.path()), zdotdir_("ZDOTDIR", std::nullopt) {}
+    TempHome()
+        : home_("HOME", folder_.path()), zdotdir_("ZDOTDIR", std::nullopt),
+          configHome_("XDG_CONFIG_HOME", std::nullopt) {}
     const std::string& path() const { return folder_.path(); }
 
   private:
     TempDir folder_{"home"};
     ScopedVariable home_;
     ScopedVariable zdotdir_;
+    ScopedVariable configHome_;
 };
 
 inline timespec timespecOf(platform::Moment moment) {

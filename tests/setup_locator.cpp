@@ -152,7 +152,8 @@ TEST_F(Locator, ProgramLocationsStillFindTheHomeInstall) {
 
 // Through the real login zsh; where the answer's exact shape matters, the home's .zshenv
 // aliases `command` to a function that prints a prepared answer and exits with a chosen status.
-TEST_F(Locator, TakesTheLookUpAnswerTrimmedAndWhole) {
+// "@" stands for the stand-in on PATH, "~" for the home.
+TEST_F(Locator, TakesTheLastLineThatNamesTheToolsExecutableFile) {
     const std::string ideographicSpace = "\xE3\x80\x80", noBreakSpace = "\xC2\xA0";
     const std::string lineSeparator = "\xE2\x80\xA8", nextLine = "\xC2\x85";
     struct Case {
@@ -160,42 +161,51 @@ TEST_F(Locator, TakesTheLookUpAnswerTrimmedAndWhole) {
         std::optional<std::string> answer; // replaces the real look-up when present
         int status;
         std::string zprofile;
-        std::optional<std::string> expected; // "@" stands for the stand-in on PATH
+        std::string zshenv;
+        std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"path between blank lines and spaces", "\n  \n\t /opt/x/tovik  \n\n", 0, "",
-         "/opt/x/tovik"},
-        {"non-zero status", "/opt/x/tovik\n", 1, "", "/opt/x/tovik"},
-        {"two lines kept whole", "/a/tovik\n/b/tovik\n", 0, "", "/a/tovik\n/b/tovik"},
-        {"wide spaces trimmed",
-         ideographicSpace + noBreakSpace + "/a/tovik" + lineSeparator + nextLine, 0, "",
-         "/a/tovik"},
-        {"empty output", "", 1, "", std::nullopt},
-        {"bare name", "tovik\n", 0, "", std::nullopt},
-        {"message", "tovik not found\n", 1, "", std::nullopt},
-        {"start-up line ahead", std::nullopt, 0, "print 'Welcome back'\n", std::nullopt},
-        {"start-up path ahead", std::nullopt, 0, "print '/etc/motd read'\n", "/etc/motd read\n@"},
+        {"path between blank lines and spaces", "\n  \n\t @  \r\n\n", 0, "", "", "@"},
+        {"non-zero status", "@\n", 1, "", "", "@"},
+        {"missing file after it", "@\n/b/tovik\n", 0, "", "", "@"},
+        {"wide spaces trimmed", ideographicSpace + noBreakSpace + "@" + lineSeparator + nextLine, 0,
+         "", "", "@"},
+        {"empty output", "", 1, "", "", std::nullopt},
+        {"bare name", "tovik\n", 0, "", "", std::nullopt},
+        {"message", "tovik not found\n", 1, "", "", std::nullopt},
+        {"path of a folder", "~\n", 0, "", "", std::nullopt},
+        {"real look-up", std::nullopt, 0, "", "", "@"},
+        {"start-up line ahead", std::nullopt, 0, "print 'Welcome back'\n", "", "@"},
+        {"start-up path ahead", std::nullopt, 0, "print '/etc/motd read'\n", "", "@"},
+        {"start-up program ahead", std::nullopt, 0, "print /bin/sh\n", "print /bin/ls\n", "@"},
+        {"coloured greeting", std::nullopt, 0, "print '\\e[1;32mhello\\e[0m'\n", "", "@"},
         // zsh names the failing file first, so such an error line begins with "/" too.
-        {"start-up error ahead", std::nullopt, 0, "tovik-no-such-command\n",
-         "~/.zprofile:1: command not found: tovik-no-such-command\n@"},
-        {"real look-up", std::nullopt, 0, "", "@"},
+        {"start-up error ahead", std::nullopt, 0, "tovik-no-such-command\n", "", "@"},
+        {"start-up program, no tool", std::nullopt, 0, "print /bin/sh\n", "", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        putStandInOnPath();
-        writeFile(home.path() + "/.zshenv", "");
+        std::filesystem::remove(standInOnPath());
+        if (c.expected != std::nullopt || c.answer)
+            putStandInOnPath();
+        writeFile(home.path() + "/.zshenv", c.zshenv);
         writeFile(home.path() + "/.zprofile", c.zprofile);
+        auto expand = [this](std::string text) {
+            for (std::size_t at; (at = text.find('@')) != std::string::npos;)
+                text.replace(at, 1, standInOnPath());
+            if (text.starts_with("~"))
+                text.replace(0, 1, home.path());
+            return text;
+        };
         if (c.answer) {
-            writeFile(home.path() + "/answer", *c.answer);
+            writeFile(home.path() + "/answer", expand(*c.answer));
             appendToStartUpFile(".zshenv", "answer() { cat \"$HOME/answer\"; return " +
                                                std::to_string(c.status) +
                                                " }\nalias command=answer\n");
         }
-        std::optional<std::string> expected = c.expected;
-        if (expected && expected->ends_with("@"))
-            expected->replace(expected->size() - 1, 1, standInOnPath());
-        if (expected && expected->starts_with("~"))
-            expected->replace(0, 1, home.path());
+        std::optional<std::string> expected;
+        if (c.expected)
+            expected = expand(*c.expected);
 
         EXPECT_EQ(find(), expected);
     }

@@ -1,4 +1,5 @@
 // Finding the pair file on the Desktop of a temporary home.
+#include "setup/desktop_folders.h"
 #include "setup/pair_file.h"
 #include "setup_home.h"
 
@@ -159,4 +160,66 @@ TEST_F(PairFile, EntryWhoseTimeCannotBeReadCountsAsTheDistantPast) {
 
     unlinkat(desktop, name.c_str(), 0);
     close(desktop);
+}
+
+// As xdg-user-dir reads the file: by sourcing it in a shell, in the documented form
+// XDG_DESKTOP_DIR="$HOME/Path" or XDG_DESKTOP_DIR="/Path".
+TEST(UserDirs, TheDesktopFolderAsTheShellReadsIt) {
+    const std::string home = "/home/u";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"translated, with a space", "XDG_DESKTOP_DIR=\"$HOME/Mein Schreibtisch\"\n",
+         "/home/u/Mein Schreibtisch"},
+        {"absolute", "XDG_DESKTOP_DIR=\"/data/desk/\"\n", "/data/desk"},
+        {"the home itself", "XDG_DESKTOP_DIR=\"$HOME/\"\n", "/home/u"},
+        {"among the others, last one wins",
+         "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n"
+         "XDG_DESKTOP_DIR=\"$HOME/a\"\n  XDG_DESKTOP_DIR=\"$HOME/b\"\nXDG_MUSIC_DIR=\"$HOME/M\"",
+         "/home/u/b"},
+        {"escaped characters", "XDG_DESKTOP_DIR=\"$HOME/a \\\"b\\\" \\$c \\\\d\"",
+         "/home/u/a \"b\" $c \\d"},
+        {"commented out", "#XDG_DESKTOP_DIR=\"$HOME/a\"\n", std::nullopt},
+        {"relative", "XDG_DESKTOP_DIR=\"Desktop\"\n", std::nullopt},
+        {"another variable in it", "XDG_DESKTOP_DIR=\"$HOME/$LANG\"\n", std::nullopt},
+        {"a longer variable name", "XDG_DESKTOP_DIR=\"$HOMEWORK/x\"\n", std::nullopt},
+        {"quote not closed", "XDG_DESKTOP_DIR=\"$HOME/x\n", std::nullopt},
+        {"other names only", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n", std::nullopt},
+        {"empty", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(desktopFromUserDirs(c.text, home), c.expected);
+    }
+}
+
+TEST_F(PairFile, LooksInTheXdgDesktopFolderAndTakesTheNewer) {
+    const std::string named = home.path() + "/Mein Schreibtisch";
+    EXPECT_EQ(desktopFolders(), std::vector<std::string>{desktop()}) << "no settings";
+    writeFile(home.path() + "/.config/user-dirs.dirs",
+              "XDG_DESKTOP_DIR=\"$HOME/Mein Schreibtisch\"\n");
+    EXPECT_EQ(desktopFolders(), (std::vector<std::string>{named, desktop()}));
+
+    makeFolder(named);
+    writeFile(named + "/a.tovikpair", "pair");
+    setModificationTime(named + "/a.tovikpair", since + 1s);
+    EXPECT_EQ(newestPairFile(since), named + "/a.tovikpair") << "only the named folder holds one";
+
+    makeFolder(desktop());
+    place({"b.tovikpair", Kind::File, 2s});
+    EXPECT_EQ(newestPairFile(since), desktop() + "/b.tovikpair");
+    setModificationTime(named + "/a.tovikpair", since + 3s);
+    EXPECT_EQ(newestPairFile(since), named + "/a.tovikpair");
+}
+
+TEST_F(PairFile, SettingsFromXdgConfigHomeAndTheUsualFolderOnce) {
+    TempDir config;
+    ScopedVariable configHome("XDG_CONFIG_HOME", config.path());
+    writeFile(config.path() + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"/elsewhere\"\n");
+    EXPECT_EQ(desktopFolders(), (std::vector<std::string>{"/elsewhere", desktop()}));
+    writeFile(config.path() + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
+    EXPECT_EQ(desktopFolders(), std::vector<std::string>{desktop()});
 }

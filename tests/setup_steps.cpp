@@ -44,6 +44,7 @@ class SetupSteps : public testing::Test {
         }
         environment.emplace_back("ZDOTDIR", std::nullopt);
         environment.emplace_back("CURL_HOME", std::nullopt);
+        environment.emplace_back("XDG_CONFIG_HOME", std::nullopt);
     }
 
     std::string localTool() const { return sandbox.home + "/.local/bin/tovik"; }
@@ -179,6 +180,21 @@ TEST_F(SetupSteps, SilentCommandsGetNotesThatSayWhatHappened) {
         EXPECT_EQ(outcome.ok, c.outcome.ok);
         EXPECT_EQ(outcome.note, c.outcome.note);
     }
+}
+
+// With a desktop folder of another name in the user's settings, the note says where it looked.
+TEST_F(SetupSteps, NoPairFileNamesTheFoldersLookedIn) {
+    enter();
+    fixtures::writeFile(sandbox.home + "/.config/user-dirs.dirs",
+                        "XDG_DESKTOP_DIR=\"$HOME/Mein Schreibtisch\"\n");
+    fixtures::writeFile(localTool(), "#!/bin/sh\nexit 0\n", 0755);
+    const std::vector<Step> list = steps();
+    ASSERT_TRUE(run(list[GetTool]).ok);
+
+    StepOutcome outcome = run(list[Pair]);
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.note, "tovik wrote no pair file to the Desktop (looked in " + sandbox.home +
+                                "/Mein Schreibtisch and " + desktop() + ")");
 }
 
 TEST_F(SetupSteps, AnInstallThatSucceedsButLeavesNoToolFailsWithItsLastLine) {

@@ -10,6 +10,7 @@ folder of its own, so that runs side by side do not share an accessibility bus, 
 and cache folders of their own, where the desktop's programs write what they keep.
 """
 import os
+import shlex
 import shutil
 import subprocess
 import sys
@@ -37,6 +38,13 @@ DIGEST_NOTE = "SHA-256 is " + "0123456789abcdef" * 4
 # so is the final line after a failure.
 LABEL, TEXT = "label", "text"
 WORD_JOINER = "\u2060"
+# A failing command that writes terminal controls amid its text (tests/standins/tovik).
+CONTROLS_COMMAND = ("TOVIK_STANDIN_CONTROLS_UP=1 " +
+                    shlex.quote(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                             "standins", "tovik")) + " agent up --at-login")
+CONTROLS_ERROR = "error: port 7777 is taken by another agent"
+# What those controls would leave if shown: ESC, BEL, backspace, NUL, C1 controls, a payload.
+CONTROL_TRACES = ("\x1b", "\x07", "\b", "\x00", "\x9b", "\x85", "\x9a", "aGVsbG8=", "]0;", "]52;")
 
 
 class Failed(Exception):
@@ -476,12 +484,29 @@ def details_through_atspi(program):
               f"no line under the details names the log {log}: {seen[panel:]}")
 
 
+def details_hold_the_text_alone(program):
+    with Installer(program, "command", extra={"APP_CHILD_COMMAND_1": CONTROLS_COMMAND}) \
+            as installer:
+        seen = lines(installer.window)
+        check((LABEL, CONTROLS_ERROR) in seen or (TEXT, CONTROLS_ERROR) in seen, seen)
+        click(buttons(installer.window)["Details"])
+        shown = wait_for(lambda: [node for node in descendants(installer.window)
+                                  if node.getRoleName() == TEXT and node.name == "Details"
+                                  and showing(node)], "the details through AT-SPI")
+        text = text_of(shown[0])
+        for line in ("starting done", "a NUL: after it", CONTROLS_ERROR, "(exited with status 1)"):
+            check(line in text.splitlines(), f"{line!r} is not a line of the details:\n{text!r}")
+        traces = [trace for trace in CONTROL_TRACES if trace in text]
+        check(not traces, f"the details hold {traces}:\n{text!r}")
+
+
 CASES = {case.__name__: case for case in (whole_run, failed_run, long_failure_stays_on_screen,
                                          keypad_enter_closes, copy_command,
                                          later_copy_brings_the_window_back,
                                          long_note_scrolls_to_its_end, busy_sign_changes,
                                          copied_command_outlives_the_program,
-                                         large_text_stays_on_screen, details_through_atspi)}
+                                         large_text_stays_on_screen, details_through_atspi,
+                                         details_hold_the_text_alone)}
 
 
 def main():

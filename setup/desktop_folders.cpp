@@ -1,0 +1,99 @@
+#include "setup/desktop_folders.h"
+
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "setup/contract.h"
+
+namespace {
+
+// A settings file is a few hundred bytes; more than this is no such file.
+[[maybe_unused]] constexpr std::size_t kUserDirsLimit = 64 * 1024;
+constexpr std::string_view kHomeWord = "$HOME";
+
+// The text between double quotes at the start of `quoted`, the shell's escapes undone; nothing
+// when it does not close, or holds an expansion other than a leading $HOME (kept as it stands,
+// for the caller to recognise).
+std::optional<std::string> unquoted(std::string_view quoted) {
+    if (!quoted.starts_with('"'))
+        return std::nullopt;
+    std::string value;
+    for (std::size_t i = 1; i < quoted.size(); ++i) {
+        const char c = quoted[i];
+        if (c == '"')
+            return value;
+        if (c == '\\' && i + 1 < quoted.size() &&
+            std::string_view("$`\"\\").find(quoted[i + 1]) != std::string_view::npos) {
+            value += quoted[++i];
+            continue;
+        }
+        const bool leadingHome = value.empty() && quoted.substr(i).starts_with(kHomeWord);
+        if ((c == '$' && !leadingHome) || c == '`')
+            return std::nullopt;
+        value += c;
+    }
+    return std::nullopt;
+}
+
+std::string withoutTrailingSlashes(std::string path) {
+    while (path.size() > 1 && path.ends_with('/'))
+        path.pop_back();
+    return path;
+}
+
+std::optional<std::string> folderFromValue(const std::string& value, const std::string& home) {
+    if (value.starts_with('/'))
+        return withoutTrailingSlashes(value);
+    if (!value.starts_with(kHomeWord) || home.empty())
+        return std::nullopt;
+    std::string rest = value.substr(kHomeWord.size());
+    if (!rest.empty() && !rest.starts_with('/'))
+        return std::nullopt; // $HOMEWORK is another variable
+    if (home == "/")
+        return rest.empty() ? home : withoutTrailingSlashes(rest);
+    return withoutTrailingSlashes(home + rest);
+}
+
+[[maybe_unused]] std::string configHome(const std::string& home) {
+    std::string configured = platform::environmentValue("XDG_CONFIG_HOME").value_or("");
+    if (configured.starts_with('/'))
+        return configured;
+    return home == "/" ? std::string(contract::configHomeFolder)
+                       : home + std::string(contract::configHomeFolder);
+}
+
+} // namespace
+
+std::optional<std::string> desktopFromUserDirs(std::string_view text, const std::string& home) {
+    const std::string assignment = std::string(contract::desktopDirVariable) + "=";
+    std::optional<std::string> found;
+    while (!text.empty()) {
+        const std::size_t feed = text.find('\n');
+        std::string_view line = text.substr(0, feed);
+        text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
+        while (line.starts_with(' ') || line.starts_with('\t'))
+            line.remove_prefix(1);
+        if (!line.starts_with(assignment))
+            continue;
+        if (auto value = unquoted(line.substr(assignment.size())))
+            if (auto folder = folderFromValue(*value, home))
+                found = std::move(folder);
+    }
+    return found;
+}
+
+std::vector<std::string> desktopFolders() {
+    const std::string home = platform::homeDirectory();
+    if (home.empty())
+        return {};
+    std::vector<std::string> folders;
+#ifndef __APPLE__
+    const std::string settings = configHome(home) + std::string(contract::userDirsFile);
+    if (auto text = platform::readSmallFile(settings, kUserDirsLimit))
+        if (auto desktop = desktopFromUserDirs(*text, home))
+            folders.push_back(std::move(*desktop));
+#endif
+    std::string usual = platform::inHomeDirectory(contract::desktopFolder);
+    if (folders.empty() || folders.front() != usual)
+        folders.push_back(std::move(usual));
+    return folders;
+}

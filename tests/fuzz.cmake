@@ -1,0 +1,34 @@
+# The text path under libFuzzer, in the clang sanitizer build: a short bounded run from the seed
+# corpus in tests/fuzz/corpus, with what it finds kept in a temporary folder. The code under
+# test is compiled into the target itself so that the fuzzer sees its branches.
+if(NOT TOVIK_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+endif()
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS -fsanitize=fuzzer)
+check_cxx_source_compiles([[
+#include <cstddef>
+#include <cstdint>
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }
+]] TOVIK_HAVE_LIBFUZZER)
+unset(CMAKE_REQUIRED_FLAGS)
+if(NOT TOVIK_HAVE_LIBFUZZER)
+    message(STATUS "No libFuzzer with this clang: the text path's fuzz target is left out")
+    return()
+endif()
+
+add_executable(text_path_fuzz fuzz/text_path_fuzz.cpp ${PROJECT_SOURCE_DIR}/shell/shown_text.cpp
+               ${PROJECT_SOURCE_DIR}/shell/utf8.cpp ${PROJECT_SOURCE_DIR}/shell/last_line.cpp
+               ${PROJECT_SOURCE_DIR}/setup/notes.cpp)
+target_compile_options(text_path_fuzz PRIVATE -fsanitize=fuzzer)
+target_link_options(text_path_fuzz PRIVATE -fsanitize=fuzzer)
+target_include_directories(text_path_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(text_path_fuzz PRIVATE tovik_shell)
+
+set(TOVIK_FUZZ_SECONDS 20 CACHE STRING "How long the test command fuzzes the text path")
+add_test(NAME text_path_fuzz
+         COMMAND sh -c [[dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT &&
+                         "$0" -max_total_time="$2" -timeout=10 -artifact_prefix="$dir/" "$dir" "$1"]]
+                 $<TARGET_FILE:text_path_fuzz> ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus
+                 ${TOVIK_FUZZ_SECONDS})
+set_tests_properties(text_path_fuzz PROPERTIES TIMEOUT 120)

@@ -1,0 +1,106 @@
+// The text path under libFuzzer: any bytes a command may print, through the UTF-8 repair, the
+// control filter, lastLine and the note's carriage-return rule. Each property is checked
+// against a decoder of its own here, not against the code under test.
+#include "setup/notes.h"
+#include "shell/shell.h"
+#include "shell/shown_text.h"
+#include "shell/utf8.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+void require(bool holds, const char* what) {
+    if (!holds) {
+        std::fprintf(stderr, "property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+// The code points of well-formed UTF-8 (the Unicode Standard's table of well-formed byte
+// sequences), or nothing when the text is not.
+std::optional<std::vector<char32_t>> decode(const std::string& text) {
+    std::vector<char32_t> points;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size;) {
+        const unsigned lead = p[i];
+        std::size_t length = lead < 0x80   ? 1
+                             : lead < 0xC2 ? 0
+                             : lead < 0xE0 ? 2
+                             : lead < 0xF0 ? 3
+                             : lead < 0xF5 ? 4
+                                           : 0;
+        if (length == 0 || i + length > size)
+            return std::nullopt;
+        char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return std::nullopt;
+            point = (point << 6) | (p[i + k] & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (point < least[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF))
+            return std::nullopt;
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+bool isControl(char32_t point) {
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F);
+}
+
+// Tab, line feed and carriage return are the only controls shown text may hold.
+bool onlyKeptControls(const std::vector<char32_t>& points) {
+    for (char32_t point : points)
+        if (isControl(point) && point != '\t' && point != '\n' && point != '\r')
+            return false;
+    return true;
+}
+
+bool anyControl(const std::vector<char32_t>& points) {
+    for (char32_t point : points)
+        if (isControl(point) && point != '\t' && point != '\n' && point != '\r')
+            return true;
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+    const std::string repaired = repairUtf8(bytes);
+    const auto repairedPoints = decode(repaired);
+    require(repairedPoints.has_value(), "the repair gives well-formed UTF-8");
+    require(repairUtf8(repaired) == repaired, "well-formed text is left as it is by the repair");
+    if (decode(bytes))
+        require(repaired == bytes, "well-formed output is not repaired");
+
+    const std::string shown = shownText(bytes);
+    const auto shownPoints = decode(shown);
+    require(shownPoints.has_value(), "shown text is well-formed UTF-8");
+    require(onlyKeptControls(*shownPoints), "shown text holds no control but tab, LF and CR");
+    require(shown.size() <= repaired.size(), "the filter only takes out");
+    require(withoutControls(repaired) == shown, "shown text is the repaired text filtered");
+    require(shownText(shown) == shown, "shown text passes through again unchanged");
+    if (!anyControl(*repairedPoints))
+        require(shown == repaired, "text without controls is left as it is");
+
+    const std::string line = lastLine(shown);
+    require(line.find('\n') == std::string::npos, "lastLine holds no line feed");
+    require(shown.find(line) != std::string::npos, "lastLine is a part of the text");
+
+    const std::string note = shownLastLine(shown);
+    require(note.find_first_of("\r\n") == std::string::npos, "a note holds no CR or LF");
+    require(decode(note).has_value(), "a note is well-formed UTF-8");
+    return 0;
+}
