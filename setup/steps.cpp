@@ -37,8 +37,13 @@ StepOutcome getTool(const ToolPath& toolPath) {
         return {true, "already here: " + shown(*found)};
     }
     ShellResult install = shell(installLine);
-    if (!install.ok)
+    if (!install.ok) {
+        // The digests themselves stay in the output, for the log and the details.
+        if (auto mismatch = scriptMismatchIn(install.out))
+            return {false, notTheScriptNote(hostOf(installScriptURL), mismatch->webPage),
+                    mismatch->webPage ? Remedy::network : Remedy::newInstaller};
         return {false, noteFrom(install)};
+    }
     if (auto found = findTovik()) {
         *toolPath = *found;
         return {true, "installed: " + shown(*found)};
