@@ -2,7 +2,8 @@
 # against a local HTTPS server, and the sandbox that points a build's install address at it.
 
 # tovik_settings_configure_case(name settings expected [rejected]): settings is a list of
-# -D arguments; the output must match expected and, when given, must not match rejected.
+# -D arguments; the output must match expected and, when given, must not match rejected. In
+# CMake's expressions "." matches a line feed too; "(.|\n)*" would backtrack for minutes.
 function(tovik_settings_configure_case name settings expected)
     add_test(NAME settings_configure_${name}
              COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/configure_settings.sh ${settings})
@@ -36,9 +37,9 @@ tovik_settings_configure_case(app_empty_label "-DTOVIK_STORE_APP=dev..tovik" "${
 # build (whose tests serve a script of their own), which then configures.
 set(placeholder "DIGEST is the all-zero placeholder")
 tovik_settings_configure_case(digest_placeholder_release "-DTOVIK_TESTS=OFF"
-    "CMake Error(.|\n)*${placeholder}")
+    "CMake Error.*${placeholder}")
 tovik_settings_configure_case(digest_placeholder_tests "-DTOVIK_TESTS=ON"
-    "CMake Warning(.|\n)*${placeholder}(.|\n)*TOVIK_INSTALL_SCRIPT_DIGEST_VALUE \"0000")
+    "CMake Warning.*${placeholder}.*TOVIK_INSTALL_SCRIPT_DIGEST_VALUE \"0000")
 # Good values pass, the digest comes out in lower case, and an address holding "??" stays a
 # raw literal (a plain one would be a trigraph warning, an error in this build).
 tovik_settings_configure_case(digest_upper "-DTOVIK_INSTALL_SCRIPT_DIGEST=ABCDEF${zeros}"
@@ -58,15 +59,15 @@ tovik_settings_configure_case(file_and_same_digest
     "TOVIK_INSTALL_SCRIPT_DIGEST_VALUE \"${abc_digest}\"")
 tovik_settings_configure_case(file_and_other_digest
     "${script_file};-DTOVIK_INSTALL_SCRIPT_DIGEST=abcdef${zeros}"
-    "CMake Error(.|\n)*abcdef${zeros}(.|\n)*${abc_digest}")
+    "CMake Error.*abcdef${zeros}.*${abc_digest}")
 tovik_settings_configure_case(file_missing "-DTOVIK_INSTALL_SCRIPT_FILE=/nonexistent/install.sh"
-    "CMake Error(.|\n)*TOVIK_INSTALL_SCRIPT_FILE names no file")
+    "CMake Error.*TOVIK_INSTALL_SCRIPT_FILE names no file")
 # An address without a version in its path warns and still configures; one with a version
 # (a number with a dot, or a v and a digit, in any segment of the path) says nothing of it.
 set(unversioned "has no version in its path")
 tovik_settings_configure_case(url_unversioned
     "-DTOVIK_INSTALL_SCRIPT_URL=https://v2.tovik.dev/install.sh?v=1.2"
-    "CMake Warning(.|\n)*${unversioned}(.|\n)*TOVIK_INSTALL_SCRIPT_URL_VALUE")
+    "CMake Warning.*${unversioned}.*TOVIK_INSTALL_SCRIPT_URL_VALUE")
 foreach(path 1.4.2/install.sh v2/install.sh releases/install-0.9.sh)
     string(MAKE_C_IDENTIFIER "${path}" case)
     tovik_settings_configure_case(url_versioned_${case}
