@@ -65,10 +65,15 @@ std::string homeInstallFolders() {
 // seconds to connect to or then sends under a byte a second for 60 seconds, rather than
 // hanging for ever. shasum is on macOS and in Debian's standard installation; it prints
 // lower case. The digests are compared unquoted: both are hex digits, and without a digest
-// from shasum the test fails, so nothing runs. When they differ, both are said, and whether
-// what came begins like a web page (its first line holding more than blanks starts with "<"),
-// as a network's sign-in page does: no script starts so.
-std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest) {
+// from shasum the test fails, so nothing runs. When they differ, both are said, and, when
+// asked, whether what came begins like a web page (its first line holding more than blanks
+// starts with "<"), as a network's sign-in page does: no script starts so.
+std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest,
+                            bool tellsWebPage) {
+    const std::string webPageCheck =
+        tellsWebPage ? "awk '/[^ \\t\\r]/{h=/^[ \\t\\r]*</;exit}END{exit !h}' \"$f\" && echo '" +
+                           std::string(kWebPageSaid) + "'; "
+                     : "";
     return "(f=$(mktemp); trap 'rm -f \"$f\"' EXIT; "
            "curl -fsLo \"$f\" --connect-timeout 60 -y60 -Y1 -w '%{errormsg}\\n' " +
            shellQuote(scriptURL) +
@@ -77,10 +82,8 @@ std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptD
            shellQuote(lowerCase(scriptDigest)) +
            " $(shasum -a 256 <\"$f\"); "
            "[ $1 = $2 ] || { echo \"" +
-           std::string(kDigestSaid) + "$2" + std::string(kDigestNot) +
-           "$1\"; awk '/[^ \\t\\r]/{h=/^[ \\t\\r]*</;exit}END{exit !h}' \"$f\" && echo '" +
-           std::string(kWebPageSaid) +
-           "'; exit 1; }; "
+           std::string(kDigestSaid) + "$2" + std::string(kDigestNot) + "$1\"; " + webPageCheck +
+           "exit 1; }; "
            "sh \"$f\")";
 }
 

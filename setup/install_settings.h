@@ -15,7 +15,10 @@
 // its last line then curl's reason or both digests (see scriptMismatchIn). The file is gone
 // afterwards. A download
 // that connects to nothing, or then receives under a byte a second, for 60 seconds gives up.
-std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest);
+// With tellsWebPage, a script that is not the expected one is also said to be a web page when
+// it begins like one; the line shown for Terminal leaves that out, to stay short to read.
+std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest,
+                            bool tellsWebPage = false);
 
 // The install line, then, once it succeeded, the tool's agent started: also in a new
 // Terminal whose search path does not yet hold the tool's home install folders.
@@ -39,4 +42,7 @@ inline const std::string storeApp = TOVIK_STORE_APP_VALUE;
 // Empty when none was built in.
 inline const std::string downloadPage = TOVIK_DOWNLOAD_PAGE_VALUE;
 inline const std::string installLine = makeInstallLine(installScriptURL, installScriptDigest);
+// What the first step runs: the install line, telling a web page apart.
+inline const std::string installStepLine =
+    makeInstallLine(installScriptURL, installScriptDigest, true);
 inline const std::string terminalCommand = makeTerminalCommand(installLine);

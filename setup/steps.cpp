@@ -36,7 +36,7 @@ StepOutcome getTool(const ToolPath& toolPath) {
         *toolPath = *found;
         return {true, "already here: " + shown(*found)};
     }
-    ShellResult install = shell(installLine);
+    ShellResult install = shell(installStepLine);
     if (!install.ok) {
         // The digests themselves stay in the output, for the log and the details.
         if (auto mismatch = scriptMismatchIn(install.out))

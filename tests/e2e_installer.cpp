@@ -185,7 +185,8 @@ TEST_F(InstallerProgram, NeverRunsAnotherScriptAndSaysWhyPlainly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fixtures::writeFile(served, c.content);
-        InstallerRun run = runInstaller(sandbox);
+        // No display: the lines on standard output.
+        InstallerRun run = runInstaller(sandbox, {{"QT_QPA_PLATFORM", ""}});
 
         EXPECT_EQ(run.status, 1) << run.out;
         EXPECT_EQ(run.calls, Calls{});

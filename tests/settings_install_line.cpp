@@ -132,7 +132,7 @@ TEST_F(InstallLineTest, AWebPageInPlaceOfTheScriptIsToldApart) {
         SCOPED_TRACE(c.name);
         serve("install.sh", c.content);
 
-        ShellResult result = shell(makeInstallLine(server.url("/install.sh"), expected));
+        ShellResult result = shell(makeInstallLine(server.url("/install.sh"), expected, true));
 
         expectNothingRan(result);
         std::optional<ScriptMismatch> mismatch = scriptMismatchIn(result.out);
