@@ -5,8 +5,10 @@
 # changelog carry no time of their own (gzip -n).
 option(TOVIK_REPRODUCIBLE "Leave the source and build folders out of every compiled file" OFF)
 if(TOVIK_REPRODUCIBLE)
-    # The build folder last: GCC and clang try the most recently given map first, and the build
-    # folder may lie inside the source folder.
-    add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}/="
-                        "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+    # Without a trailing slash, so that the build folder itself, the debug information's
+    # compilation folder, goes too: the linker's build id is a digest of the program with that
+    # information, before it is stripped. The build folder may lie in the source folder; it
+    # comes out as "." whichever map the compiler takes.
+    add_compile_options("-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+                        "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
 endif()
