@@ -78,7 +78,10 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+    # A base folder makes the cache hand the compiler relative paths, which the folder maps
+    # of a reproducible build do not meet: a package built through the cache would then
+    # differ from one built without it.
+    unset CCACHE_BASEDIR
 fi
 
 build="$root/build-package"
