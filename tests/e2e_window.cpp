@@ -135,14 +135,16 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
         std::string page;
         std::string finalLine;
     };
+    // The page's opener runs on a thread of its own that nothing joins: the environment it
+    // reads is set once and left as it is for the rest of this test's process (ctest runs
+    // each test in a process of its own), and the page comes last.
+    new std::deque<fixtures::ScopedVariable>(sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}}));
     for (const Case& c :
-         {Case{"with a page", page, "Not finished. Get a new installer from " + page},
-          Case{"without a page", "",
-               "Not finished. Get a new installer where you got this one."}}) {
+         {Case{"without a page", "", "Not finished. Get a new installer where you got this one."},
+          Case{"with a page", page, "Not finished. Get a new installer from " + page}}) {
         SCOPED_TRACE(c.name);
         fixtures::writeFile(sandbox.servedScript, original + "# updated\n");
         const std::string served = fixtures::sha256Of(sandbox.servedScript);
-        auto environment = sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}});
         app_test::WindowRun run{Installer::StepSource(steps), c.page};
         ASSERT_TRUE(run.toTheEnd());
 
