@@ -13,6 +13,15 @@ inline constexpr const char* windowDone = "Done. You can close this window.";
 // The command for Terminal follows it, on a line of its own.
 inline constexpr const char* windowNotFinished = "Not finished. In Terminal:";
 
+// After an install script that is not the one this installer was made for, in the window and
+// on a terminal alike. The download page follows the first.
+inline constexpr const char* newInstallerFrom = "Not finished. Get a new installer from ";
+inline constexpr const char* newInstallerWhereFrom =
+    "Not finished. Get a new installer where you got this one.";
+// After a network that answered with a web page of its own instead of the script.
+inline constexpr const char* networkFirst =
+    "Not finished. Once the network lets the script through, try again.";
+
 // On a terminal: the command stands alone on the next line, so that it can be copied whole.
 inline constexpr const char* terminalDone = "Done.";
 inline constexpr const char* terminalNotFinished = "Not finished. To finish by hand, run:";

@@ -1,6 +1,7 @@
 #include "app/installer.h"
 
 #include "app/exit_status.h"
+#include "app/final_lines.h"
 #include "app/run_log.h"
 #include "app/step_details.h"
 #include "app/stop_run.h"
@@ -9,6 +10,7 @@
 #include "platform/work_priority.h"
 #include "setup/flags.h"
 #include "setup/install_settings.h"
+#include "setup/opener.h"
 #include "shell/command_observer.h"
 
 #include <memory>
@@ -23,7 +25,8 @@ constexpr const char* kFailedMark = "\u2717  ";
 // What lasts from a run to its tries again: the view, the steps with what they share, the
 // log, and the commands of the step under way. Only one worker at a time uses it.
 struct Run final : CommandObserver {
-    Run(InstallerView& view, std::vector<Step> steps) : view(view), steps(std::move(steps)) {}
+    Run(InstallerView& view, std::vector<Step> steps, std::string downloadPage)
+        : view(view), steps(std::move(steps)), downloadPage(std::move(downloadPage)) {}
 
     void commandStarted(const std::string& commandLine) override {
         log.commandStarted(commandLine);
@@ -40,6 +43,7 @@ struct Run final : CommandObserver {
 
     InstallerView& view;
     const std::vector<Step> steps;
+    const std::string downloadPage;
     RunLog log;
     StepDetails details;
 };
@@ -66,6 +70,30 @@ InstallerView::Line runStep(Run& run, const Step& step, StepOutcome& outcome) {
     return progress;
 }
 
+// The ways on after a failed step: the command for Terminal, or, where that would fail the same
+// way, a new installer (from the download page when there is one) or the network first.
+void offerRemedy(RunEnd& end, Remedy remedy, const std::string& downloadPage) {
+    switch (remedy) {
+    case Remedy::terminalCommand:
+        end.terminalCommand = terminalCommand;
+        return;
+    case Remedy::newInstaller:
+        if (downloadPage.empty()) {
+            end.notFinished = final_lines::newInstallerWhereFrom;
+            return;
+        }
+        end.notFinished = final_lines::newInstallerFrom + downloadPage;
+        // The main thread never waits for the opener.
+        end.openPage = [downloadPage] {
+            platform::runInBackground([downloadPage] { opener::openAddress(downloadPage); });
+        };
+        return;
+    case Remedy::network:
+        end.notFinished = final_lines::networkFirst;
+        return;
+    }
+}
+
 void runFrom(const std::shared_ptr<Run>& run, std::size_t first) {
     // The user waits for each step; a class that could not be set leaves the default.
     platform::runAsUserInitiatedWork();
@@ -78,7 +106,7 @@ void runFrom(const std::shared_ptr<Run>& run, std::size_t first) {
         if (outcome.ok)
             continue;
         end.allDone = false;
-        end.terminalCommand = terminalCommand;
+        offerRemedy(end, outcome.remedy, run->downloadPage);
         end.details = run->details.text();
         end.tryAgain = [run, index, progress] {
             run->view.removeLinesFrom(progress);
@@ -91,8 +119,10 @@ void runFrom(const std::shared_ptr<Run>& run, std::size_t first) {
     recordRunEnd(end.allDone);
     end.logPath = run->log.path();
     end.endsProcess = platform::environmentFlag(flags::quit);
-    if (end.endsProcess)
+    if (end.endsProcess) {
         end.tryAgain = nullptr;
+        end.openPage = nullptr;
+    }
     InstallerView& view = run->view;
     // After this hand-over the run belongs to whoever tries again: nothing here touches it.
     view.runOnMain([&] { view.endRun(end); });
@@ -102,9 +132,9 @@ void runFrom(const std::shared_ptr<Run>& run, std::size_t first) {
 
 } // namespace
 
-Installer::Installer(InstallerView& view, StepSource stepSource)
-    : view_(view), stepSource_(std::move(stepSource)) {}
+Installer::Installer(InstallerView& view, StepSource stepSource, std::string downloadPage)
+    : view_(view), stepSource_(std::move(stepSource)), downloadPage_(std::move(downloadPage)) {}
 
 void Installer::work() {
-    runFrom(std::make_shared<Run>(view_, stepSource_()), 0);
+    runFrom(std::make_shared<Run>(view_, stepSource_(), downloadPage_), 0);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/installer_view.h"
+#include "setup/install_settings.h"
 #include "setup/step.h"
 #include "setup/steps.h"
 
@@ -16,7 +17,10 @@ class Installer {
     // Where the list of steps comes from; the real setup steps unless a caller brings its own.
     using StepSource = std::function<std::vector<Step>()>;
 
-    explicit Installer(InstallerView& view, StepSource stepSource = steps);
+    // After a script that is not the expected one, the final line names downloadPage, where a
+    // new installer comes from, and offers to open it (none when empty).
+    explicit Installer(InstallerView& view, StepSource stepSource = steps,
+                       std::string downloadPage = ::downloadPage);
 
     // Worker thread only: runs the steps in order, stopping at the first failure, then shows
     // the final line and either ends the process (TOVIK_INSTALL_QUIT) or hands the view the
@@ -28,4 +32,5 @@ class Installer {
   private:
     InstallerView& view_;
     StepSource stepSource_;
+    std::string downloadPage_;
 };

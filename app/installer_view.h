@@ -14,6 +14,11 @@ struct RunEnd {
     bool allDone = false;
     // After a failure: the command that finishes the job by hand in Terminal.
     std::string terminalCommand;
+    // After a failure that the command for Terminal cannot mend: the final line in its place.
+    std::string notFinished;
+    // With it, when there is a page to get a new installer from: opens that page with the
+    // system's opener. Called on the main thread; returns at once. Empty otherwise.
+    std::function<void()> openPage;
     // After a failure: the failed step's commands and their whole output (capped as the log
     // caps it), for whoever wants the details.
     std::string details;

@@ -65,6 +65,8 @@ void StandardOutputView::endRun(const RunEnd& end) {
     finishOpenLine();
     if (end.allDone)
         write(std::string(final_lines::terminalDone) + "\n");
+    else if (!end.notFinished.empty())
+        write(end.notFinished + "\n");
     else
         write(std::string(final_lines::terminalNotFinished) + "\n" +
               shownText(end.terminalCommand) + "\n");

@@ -2,10 +2,11 @@
 // step once it has ended (its mark, title and note). On a terminal the running step's line is
 // shown in place until then, the tick green and the cross red unless NO_COLOR is set; through
 // a pipe or into a file no escape sequence is written at all. Then the final lines, the
-// command for a failed run alone on its own line, and the log's path. Every text it is given
-// goes out as shown text (shell/shown_text.h): only the view's own sequences act on the
-// terminal. A line that cannot be written (the reader has gone: `| head -1`) stops the run as
-// if it had been stopped by hand.
+// command for a failed run alone on its own line (or the sentence that takes its place when
+// the command would not help), and the log's path. Every text it is given goes out as shown
+// text (shell/shown_text.h): only the view's own sequences act on the terminal. A line that
+// cannot be written (the reader has gone: `| head -1`) stops the run as if it had been stopped
+// by hand.
 #pragma once
 
 #include "app/installer_view.h"

@@ -1,6 +1,8 @@
-// The system's commands for opening a file with a named app, and with its default handler.
+// The system's commands for opening a file with a named app, and with its default handler,
+// and opening a web page with the latter.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace opener {
@@ -13,5 +15,9 @@ inline constexpr std::string_view withDefault = "open";
 inline constexpr std::string_view withApp = "gtk-launch";
 inline constexpr std::string_view withDefault = "xdg-open";
 #endif
+
+// Opens the address in the user's browser; whether the opener said it did. Waits for the
+// opener, not for the browser.
+bool openAddress(const std::string& address);
 
 } // namespace opener

@@ -5,9 +5,21 @@
 #include <memory>
 #include <string>
 
+// What mends a failed step. Most failures are finished by hand with the command for Terminal;
+// an install script that is not the expected one is not, as that command fetches the same.
+enum class Remedy {
+    terminalCommand,
+    // The script has changed since this installer was made, or was changed on the way.
+    newInstaller,
+    // The network answered with a web page of its own: once it lets the script through.
+    network,
+};
+
 struct StepOutcome {
     bool ok = false;
     std::string note;
+    // For a failed step.
+    Remedy remedy = Remedy::terminalCommand;
 };
 
 struct Step {

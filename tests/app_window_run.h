@@ -56,11 +56,11 @@ struct SeenLine {
 
 class WindowRun {
   public:
-    explicit WindowRun(Installer::StepSource stepSource)
+    explicit WindowRun(Installer::StepSource stepSource, std::string page = downloadPage)
         : window((offscreenApplication(), std::make_unique<ui::InstallerWindow>())) {
         window->show();
-        worker_ = std::thread([this, stepSource] {
-            Installer(*window, stepSource).work();
+        worker_ = std::thread([this, stepSource, page] {
+            Installer(*window, stepSource, page).work();
             finished_ = true;
         });
     }

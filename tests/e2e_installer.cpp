@@ -147,14 +147,58 @@ TEST_F(InstallerProgram, FreshInstallIgnoresAToolOnTheSearchPath) {
     EXPECT_EQ(fresh.calls, Calls{"install.sh|" + homeTool});
 }
 
-TEST_F(InstallerProgram, NeverRunsATamperedInstallScript) {
-    const std::string& served = sandbox.servedScript;
-    fixtures::writeFile(served, fixtures::readFile(served) + "\n# changed\n");
-    InstallerRun run = runInstaller(sandbox);
+// The host the user knows the install address by: what the notes name.
+std::string installHost() {
+    std::string host = installScriptURL.substr(std::string("https://").size());
+    host = host.substr(0, host.find_first_of("/?#"));
+    return host.substr(0, host.find(':'));
+}
 
-    EXPECT_EQ(run.status, 1) << run.out;
-    EXPECT_EQ(run.calls, Calls{});
-    EXPECT_FALSE(fixtures::exists(homeTool));
+// A script other than the one built in, or a network's sign-in page in its place: never run,
+// and said in plain words, with the way on that helps (the command for Terminal would fetch
+// the same). Both digests stay in the log.
+TEST_F(InstallerProgram, NeverRunsAnotherScriptAndSaysWhyPlainly) {
+    const std::string& served = sandbox.servedScript;
+    const std::string original = fixtures::readFile(served);
+    struct Case {
+        const char* name;
+        std::string content;
+        std::string note;
+        std::string finalLine;
+    };
+    const std::vector<Case> cases = {
+        {"updated or changed", original + "\n# changed\n",
+         "The install script from " + installHost() +
+             " is not the one this installer was made for: either it has been updated since, "
+             "and a new installer is needed, or something on the way changed it.",
+         "Not finished. Get a new installer where you got this one."},
+        {"sign-in page", "<!DOCTYPE html>\n<html><body>Sign in to the Wi-Fi</body></html>\n",
+         "The network answered with a web page, such as a sign-in page, instead of the "
+         "install script from " +
+             installHost() + ".",
+         "Not finished. Once the network lets the script through, try again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeFile(served, c.content);
+        // No display: the lines on standard output.
+        InstallerRun run = runInstaller(sandbox, {{"QT_QPA_PLATFORM", ""}});
+
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_EQ(run.calls, Calls{});
+        EXPECT_FALSE(fixtures::exists(homeTool));
+        EXPECT_NE(run.out.find("\u2717  Get the tovik command line \u2014 " + c.note + "\n" +
+                               c.finalLine + "\nLog: "),
+                  std::string::npos)
+            << run.out;
+        EXPECT_EQ(run.out.find("To finish by hand"), std::string::npos) << run.out;
+        const std::string log =
+            fixtures::readFile(sandbox.home + "/.local/state/tovik-installer/install.log");
+        EXPECT_NE(
+            log.find("SHA-256 is " + fixtures::sha256Of(served) + ", not " + installScriptDigest),
+            std::string::npos)
+            << log;
+    }
 }
 
 struct Outcome {

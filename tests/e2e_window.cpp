@@ -1,13 +1,19 @@
 // The real setup steps seen in the window itself: the lines a whole run leaves, in order,
-// with their marks, notes and colours, for one run that succeeds and one that stops.
+// with their marks, notes and colours, for one run that succeeds and one that stops; and the
+// ways on after an install script that is not the one this build expects.
 #include "app_window_run.h"
 #include "e2e_sandbox.h"
 #include "fixtures/environment.h"
+#include "fixtures/standins.h"
 #include "setup/install_settings.h"
+
+#include <QPlainTextEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,8 +33,9 @@ class WindowRun : public testing::Test {
   protected:
     static void SetUpTestSuite() { app_test::offscreenApplication(); }
 
-    // Runs the real steps in the sandbox until the Close button stands; the status lines.
-    std::vector<Line> runInWindow(const std::map<std::string, std::string>& flags) {
+    // The sandbox's environment for the run, with these flags, for as long as it lasts.
+    std::deque<fixtures::ScopedVariable>
+    sandboxEnvironment(const std::map<std::string, std::string>& flags) {
         std::map<std::string, std::string> extra = flags;
         extra["TOVIK_INSTALL_QUIT"] = "";
         std::deque<fixtures::ScopedVariable> environment;
@@ -37,12 +44,22 @@ class WindowRun : public testing::Test {
             environment.emplace_back(assignment.substr(0, equals).c_str(),
                                      assignment.substr(equals + 1));
         }
-        app_test::WindowRun run{Installer::StepSource(steps)};
-        EXPECT_TRUE(run.toTheEnd());
+        return environment;
+    }
+
+    static std::vector<Line> linesOf(const app_test::WindowRun& run) {
         std::vector<Line> lines;
         for (const app_test::SeenLine& seen : run.lines())
             lines.push_back({seen.text, seen.color, seen.kind});
         return lines;
+    }
+
+    // Runs the real steps in the sandbox until the Close button stands; the status lines.
+    std::vector<Line> runInWindow(const std::map<std::string, std::string>& flags) {
+        auto environment = sandboxEnvironment(flags);
+        app_test::WindowRun run{Installer::StepSource(steps)};
+        EXPECT_TRUE(run.toTheEnd());
+        return linesOf(run);
     }
 
     void SetUp() override { ASSERT_EQ(sandbox.problem(), ""); }
@@ -94,6 +111,102 @@ TEST_F(WindowRun, AFailedStepStopsWithItsReasonAndTheCommandForTerminal) {
             // The sentence, and under it the command in a view of its own kind.
             {"Not finished. In Terminal:\n" + terminalCommand, label, Kind::command},
         });
+}
+
+// The host the user knows the install address by: what the notes name.
+std::string installHost() {
+    std::string host = installScriptURL.substr(std::string("https://").size());
+    host = host.substr(0, host.find_first_of("/?#"));
+    return host.substr(0, host.find(':'));
+}
+
+// The sandbox serves a script other than the one this build expects: the window says so in
+// plain words and, in place of the command for Terminal (which would fetch the same script),
+// offers the download page when one is built in. Try Again stays, and once the right script
+// is served again it finishes the job.
+TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
+    const std::string page = "https://tovik.dev/download?from=installer";
+    const std::string original = fixtures::readFile(sandbox.servedScript);
+    const std::string notTheScript =
+        "The install script from " + installHost() +
+        " is not the one this installer was made for: either it has been updated since, and a "
+        "new installer is needed, or something on the way changed it.";
+    struct Case {
+        const char* name;
+        std::string page;
+        std::string finalLine;
+    };
+    // The page's opener runs on a thread of its own that nothing joins: the environment it
+    // reads is set once and left as it is for the rest of this test's process (ctest runs
+    // each test in a process of its own), and the page comes last.
+    new std::deque<fixtures::ScopedVariable>(sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}}));
+    for (const Case& c :
+         {Case{"without a page", "", "Not finished. Get a new installer where you got this one."},
+          Case{"with a page", page, "Not finished. Get a new installer from " + page}}) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeFile(sandbox.servedScript, original + "# updated\n");
+        const std::string served = fixtures::sha256Of(sandbox.servedScript);
+        app_test::WindowRun run{Installer::StepSource(steps), c.page};
+        ASSERT_TRUE(run.toTheEnd());
+
+        expectLines(linesOf(run), {
+                                      {"\u2717  Get the tovik command line", label},
+                                      {notTheScript, red},
+                                      {c.finalLine, label},
+                                  });
+        ui::InstallerWindow& window = *run.window;
+        EXPECT_EQ(window.exitStatus(), 1);
+        EXPECT_EQ(window.copyButton(), nullptr) << "the command would fetch the same script";
+        EXPECT_NE(window.details()->toPlainText().toStdString().find(
+                      "SHA-256 is " + served + ", not " + installScriptDigest),
+                  std::string::npos);
+        ASSERT_NE(window.tryAgainButton(), nullptr);
+        if (c.page.empty()) {
+            EXPECT_EQ(window.pageButton(), nullptr);
+        } else {
+            ASSERT_NE(window.pageButton(), nullptr);
+            EXPECT_TRUE(window.pageButton()->isVisible());
+            window.pageButton()->click();
+            const std::vector<std::string> opened = {"xdg-open", page};
+            EXPECT_TRUE(app_test::runEventsUntil([&] {
+                const auto calls = sandbox.calls();
+                return std::find(calls.begin(), calls.end(), opened) != calls.end();
+            }));
+        }
+
+        fixtures::writeFile(sandbox.servedScript, original);
+        window.tryAgainButton()->click();
+        ASSERT_TRUE(run.toTheEnd());
+        expectLines(linesOf(run), {
+                                      {"\u2713  Get the tovik command line", label},
+                                      {"installed: " + sandbox.home + "/.tovik/bin/tovik", grey},
+                                      {"Done. You can close this window.", label},
+                                  });
+        EXPECT_EQ(window.exitStatus(), 0);
+        std::filesystem::remove_all(sandbox.home + "/.tovik");
+    }
+}
+
+// A network that answers with its sign-in page: the note says so, and the way on is the
+// network, then Try Again; neither the command nor a new installer would help.
+TEST_F(WindowRun, ASignInPageInPlaceOfTheScriptPointsAtTheNetwork) {
+    fixtures::writeFile(sandbox.servedScript, "\n<!doctype html><title>Sign in</title>\n");
+    auto environment = sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}});
+    app_test::WindowRun run{Installer::StepSource(steps), "https://tovik.dev/download"};
+    ASSERT_TRUE(run.toTheEnd());
+
+    expectLines(linesOf(run),
+                {
+                    {"\u2717  Get the tovik command line", label},
+                    {"The network answered with a web page, such as a sign-in page, instead of "
+                     "the install script from " +
+                         installHost() + ".",
+                     red},
+                    {"Not finished. Once the network lets the script through, try again.", label},
+                });
+    EXPECT_EQ(run.window->copyButton(), nullptr);
+    EXPECT_EQ(run.window->pageButton(), nullptr);
+    EXPECT_NE(run.window->tryAgainButton(), nullptr);
 }
 
 } // namespace

@@ -1,11 +1,18 @@
 # Install settings: configure-time validation, the digest-checked install line run for real
 # against a local HTTPS server, and the sandbox that points a build's install address at it.
 
-function(tovik_settings_configure_case name setting expected)
+# tovik_settings_configure_case(name settings expected [rejected]): settings is a list of
+# -D arguments; the output must match expected and, when given, must not match rejected. In
+# CMake's expressions "." matches a line feed too; "(.|\n)*" would backtrack for minutes.
+function(tovik_settings_configure_case name settings expected)
     add_test(NAME settings_configure_${name}
-             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/configure_settings.sh "${setting}")
+             COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/fixtures/configure_settings.sh ${settings})
     set_tests_properties(settings_configure_${name} PROPERTIES
         PASS_REGULAR_EXPRESSION "${expected}" TIMEOUT 60)
+    if(ARGC GREATER 3)
+        set_tests_properties(settings_configure_${name} PROPERTIES
+            FAIL_REGULAR_EXPRESSION "${ARGV3}")
+    endif()
 endfunction()
 
 set(url_error "TOVIK_INSTALL_SCRIPT_URL must be an https://")
@@ -30,15 +37,50 @@ tovik_settings_configure_case(app_empty_label "-DTOVIK_STORE_APP=dev..tovik" "${
 # build (whose tests serve a script of their own), which then configures.
 set(placeholder "DIGEST is the all-zero placeholder")
 tovik_settings_configure_case(digest_placeholder_release "-DTOVIK_TESTS=OFF"
-    "CMake Error(.|\n)*${placeholder}")
+    "CMake Error.*${placeholder}")
 tovik_settings_configure_case(digest_placeholder_tests "-DTOVIK_TESTS=ON"
-    "CMake Warning(.|\n)*${placeholder}(.|\n)*TOVIK_INSTALL_SCRIPT_DIGEST_VALUE \"0000")
+    "CMake Warning.*${placeholder}.*TOVIK_INSTALL_SCRIPT_DIGEST_VALUE \"0000")
 # Good values pass, the digest comes out in lower case, and an address holding "??" stays a
 # raw literal (a plain one would be a trigraph warning, an error in this build).
 tovik_settings_configure_case(digest_upper "-DTOVIK_INSTALL_SCRIPT_DIGEST=ABCDEF${zeros}"
     "TOVIK_INSTALL_SCRIPT_DIGEST_VALUE \"abcdef${zeros}\"")
 tovik_settings_configure_case(url_query "-DTOVIK_INSTALL_SCRIPT_URL=https://a.dev:8443/i.sh?v=1&w=??=x"
     "TOVIK_INSTALL_SCRIPT_URL_VALUE R\"tovik\\(https://a.dev:8443/i.sh\\?v=1&w=\\?\\?=x\\)tovik\"")
+
+# The digest taken from the script file itself ("abc": the SHA-256 test vector of FIPS 180-2),
+# a digest named as well that must be the same, and a file that is not there.
+set(abc_digest "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad")
+set(script_file "-DTOVIK_INSTALL_SCRIPT_FILE=@SCRIPT@")
+string(TOUPPER "${abc_digest}" abc_digest_upper)
+tovik_settings_configure_case(file_only "${script_file}"
+    "TOVIK_INSTALL_SCRIPT_DIGEST_VALUE \"${abc_digest}\"" "placeholder")
+tovik_settings_configure_case(file_and_same_digest
+    "${script_file};-DTOVIK_INSTALL_SCRIPT_DIGEST=${abc_digest_upper}"
+    "TOVIK_INSTALL_SCRIPT_DIGEST_VALUE \"${abc_digest}\"")
+tovik_settings_configure_case(file_and_other_digest
+    "${script_file};-DTOVIK_INSTALL_SCRIPT_DIGEST=abcdef${zeros}"
+    "CMake Error.*abcdef${zeros}.*${abc_digest}")
+tovik_settings_configure_case(file_missing "-DTOVIK_INSTALL_SCRIPT_FILE=/nonexistent/install.sh"
+    "CMake Error.*TOVIK_INSTALL_SCRIPT_FILE names no file")
+# An address without a version in its path warns and still configures; one with a version
+# (a number with a dot, or a v and a digit, in any segment of the path) says nothing of it.
+set(unversioned "has no version in its path")
+tovik_settings_configure_case(url_unversioned
+    "-DTOVIK_INSTALL_SCRIPT_URL=https://v2.tovik.dev/install.sh?v=1.2"
+    "CMake Warning.*${unversioned}.*TOVIK_INSTALL_SCRIPT_URL_VALUE")
+foreach(path 1.4.2/install.sh v2/install.sh releases/install-0.9.sh)
+    string(MAKE_C_IDENTIFIER "${path}" case)
+    tovik_settings_configure_case(url_versioned_${case}
+        "-DTOVIK_INSTALL_SCRIPT_URL=https://get.tovik.dev/${path}"
+        "TOVIK_INSTALL_SCRIPT_URL_VALUE" "${unversioned}")
+endforeach()
+# The download page: optional, https only.
+set(page_error "TOVIK_DOWNLOAD_PAGE must be empty or an https:// address")
+tovik_settings_configure_case(page_http "-DTOVIK_DOWNLOAD_PAGE=http://tovik.dev/download" "${page_error}")
+tovik_settings_configure_case(page_space "-DTOVIK_DOWNLOAD_PAGE=https://tovik.dev/a b" "${page_error}")
+tovik_settings_configure_case(page_https "-DTOVIK_DOWNLOAD_PAGE=https://tovik.dev/download"
+    "TOVIK_DOWNLOAD_PAGE_VALUE R\"tovik\\(https://tovik.dev/download\\)tovik\"")
+tovik_settings_configure_case(page_none "" "TOVIK_DOWNLOAD_PAGE_VALUE R\"tovik\\(\\)tovik\"")
 
 tovik_test(settings_install_line_test SOURCES settings_install_line.cpp LIBS tovik_setup)
 # A minute each, at once: in the normal pass only, which scripts/test.sh tells by the label.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,42 @@ TEST_F(InstallLineTest, ATamperedScriptIsNotRunAndTheLastLineNamesBothDigests) {
 
     expectNothingRan(result);
     EXPECT_EQ(lastLine(result.out), "SHA-256 is " + actual + ", not " + expected);
+    std::optional<ScriptMismatch> mismatch = scriptMismatchIn(result.out);
+    ASSERT_TRUE(mismatch) << result.out;
+    EXPECT_EQ(mismatch->got, actual);
+    EXPECT_EQ(mismatch->expected, expected);
+    EXPECT_FALSE(mismatch->webPage);
+}
+
+// A network's sign-in page in place of the script: it begins like HTML, after any blank lines.
+// A script that merely holds markup further down is no web page.
+TEST_F(InstallLineTest, AWebPageInPlaceOfTheScriptIsToldApart) {
+    const std::string expected = std::string(64, 'a');
+    struct Case {
+        const char* name;
+        std::string content;
+        bool webPage;
+    };
+    const std::vector<Case> cases = {
+        {"sign-in page", "\r\n  \n\t<!DOCTYPE html>\r\n<html><body>Sign in</body></html>\r\n",
+         true},
+        {"bare markup", "<html><title>Wi-Fi</title></html>", true},
+        {"script writing markup", "#!/bin/sh\ncat <<EOF\n<html></html>\nEOF\n", false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        serve("install.sh", c.content);
+
+        ShellResult result = shell(makeInstallLine(server.url("/install.sh"), expected, true));
+
+        expectNothingRan(result);
+        std::optional<ScriptMismatch> mismatch = scriptMismatchIn(result.out);
+        ASSERT_TRUE(mismatch) << result.out;
+        EXPECT_EQ(mismatch->webPage, c.webPage) << result.out;
+        EXPECT_EQ(mismatch->got, sha256Of(www + "/install.sh"));
+        EXPECT_EQ(mismatch->expected, expected);
+    }
 }
 
 TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
@@ -131,6 +168,7 @@ TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
 
         expectNothingRan(result);
         EXPECT_TRUE(lastLine(result.out).starts_with(c.curlSays)) << result.out;
+        EXPECT_FALSE(scriptMismatchIn(result.out)) << "not a script of another digest";
     }
 }
 

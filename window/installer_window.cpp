@@ -57,6 +57,7 @@ constexpr const char* kCancelTitle = "Cancel";
 constexpr const char* kCloseTitle = "Close";
 constexpr const char* kCopyTitle = "Copy Command";
 constexpr const char* kCopiedTitle = "Copied";
+constexpr const char* kPageTitle = "Open Download Page";
 constexpr const char* kDetailsTitle = "Details";
 constexpr const char* kTryAgainTitle = "Try Again";
 constexpr const char* kBusyName = "Working";
@@ -249,7 +250,9 @@ void InstallerWindow::endRun(const RunEnd& end) {
     awake_.release();
     allDone_ = end.allDone;
     const QFont small = fontOfSize(kSmallSize);
-    const QString sentence = QString::fromUtf8(final_lines::windowNotFinished);
+    const QString sentence = !end.notFinished.empty()
+                                 ? qtText(end.notFinished)
+                                 : QString::fromUtf8(final_lines::windowNotFinished);
     StatusLine* final =
         end.allDone || end.terminalCommand.empty()
             ? StatusLine::make(end.allDone ? QString(final_lines::windowDone) : sentence, small,
@@ -286,6 +289,10 @@ void InstallerWindow::offerWaysOn(const RunEnd& end) {
                         copy->setText(kCopiedTitle);
                         QTimer::singleShot(kCopiedMs, copy, [copy] { copy->setText(kCopyTitle); });
                     });
+        } else if (end.openPage) {
+            // Where the command for Terminal would fetch the same script again.
+            page_ = offer(kPageTitle);
+            connect(page_, &QPushButton::clicked, this, [open = end.openPage] { open(); });
         }
         // Shows the details, or hides them again.
         detailsButton_ = offer(kDetailsTitle);
@@ -306,7 +313,7 @@ void InstallerWindow::offerWaysOn(const RunEnd& end) {
     close_ = offer(kCloseTitle);
     close_->setDefault(true);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-    for (QPushButton* button : {copy_, detailsButton_, tryAgain_, close_}) {
+    for (QPushButton* button : {copy_, page_, detailsButton_, tryAgain_, close_}) {
         if (button == nullptr)
             continue;
         // Return and Enter press Close, wherever the focus is.
@@ -349,8 +356,8 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
 }
 
 void InstallerWindow::takeAwayWaysOn() {
-    const std::initializer_list<QWidget*> ways{copy_, detailsButton_, tryAgain_, close_,
-                                               detailsPanel_};
+    const std::initializer_list<QWidget*> ways{copy_,     page_,  detailsButton_,
+                                               tryAgain_, close_, detailsPanel_};
     cancel_->show();
     // The keyboard stays with the buttons rather than falling to the first line of text.
     for (QWidget* way : ways)
@@ -364,7 +371,7 @@ void InstallerWindow::takeAwayWaysOn() {
         way->deleteLater();
     }
     delete logPath_;
-    copy_ = detailsButton_ = tryAgain_ = close_ = nullptr;
+    copy_ = page_ = detailsButton_ = tryAgain_ = close_ = nullptr;
     detailsPanel_ = nullptr;
     details_ = nullptr;
     logPath_ = nullptr;

@@ -60,10 +60,12 @@ class InstallerWindow final : public QDialog, public InstallerView {
     QScrollArea* scrollArea() const { return scroll_; }
     // Offered while the run goes on, where Close stands once it has ended.
     QPushButton* cancelButton() const { return cancel_; }
-    // Made when the run ends: Close always; after a failure Copy Command and Details, and
-    // Try Again when the failed step can be run again.
+    // Made when the run ends: Close always; after a failure Copy Command (or, when the
+    // command would not help, the download page's button, if there is a page) and Details,
+    // and Try Again when the failed step can be run again.
     QPushButton* closeButton() const { return close_; }
     QPushButton* copyButton() const { return copy_; }
+    QPushButton* pageButton() const { return page_; }
     QPushButton* detailsButton() const { return detailsButton_; }
     QPushButton* tryAgainButton() const { return tryAgain_; }
     // The failed step's commands and output, shown by Details, and the log's path under them.
@@ -130,6 +132,7 @@ class InstallerWindow final : public QDialog, public InstallerView {
     QHBoxLayout* buttons_;
     QPushButton* cancel_;
     QPushButton* copy_ = nullptr;
+    QPushButton* page_ = nullptr;
     QPushButton* detailsButton_ = nullptr;
     QPushButton* tryAgain_ = nullptr;
     QPushButton* close_ = nullptr;

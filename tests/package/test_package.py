@@ -3,7 +3,8 @@ bundle's Info.plist.
 
 Run by CTest, one class per test: python3 test_package.py <Class>. Settings come from the
 environment: TOVIK_SOURCE_DIR, TOVIK_VERSION, CMAKE_COMMAND, and for the package checks
-TOVIK_PACKAGE_PATH_FILE (a file naming the .deb built from a clean checkout).
+TOVIK_PACKAGE_PATH_FILE (a file naming the .deb built from a clean checkout), and for the
+reproducibility check TOVIK_PACKAGE_AGAIN_PATH_FILE (the same, built again elsewhere).
 """
 
 import configparser
@@ -12,8 +13,10 @@ import os
 import plistlib
 import re
 import shlex
+import io
 import subprocess
 import sys
+import tarfile
 import tempfile
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -286,6 +289,71 @@ class PackagedProgram(unittest.TestCase):
             startup_class = desktop_entry(root).get("StartupWMClass")
         self.assertEqual(len(wm_class), 2, "no window titled Install tovik appeared")
         self.assertIn(startup_class, wm_class)
+
+
+def ar_members(data):
+    """The members of an ar archive (a .deb), in order: (name, header fields, content)."""
+    assert data.startswith(b"!<arch>\n"), "not an ar archive"
+    members, at = [], 8
+    while at + 60 <= len(data):
+        header = data[at:at + 60]
+        name = header[:16].decode().strip().rstrip("/")
+        size = int(header[48:58])
+        members.append((name, header[16:48].decode().split(), data[at + 60:at + 60 + size]))
+        at += 60 + size + size % 2
+    return members
+
+
+def tar_differences(name, first, second):
+    """What differs between two compressed tar members of a .deb, one line per file."""
+    def entries(data):
+        with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+            return [(member, archive.extractfile(member).read() if member.isfile() else b"")
+                    for member in archive.getmembers()]
+    ones, others = entries(first), entries(second)
+    found = []
+    if [m.name for m, _ in ones] != [m.name for m, _ in others]:
+        found.append(f"{name}: members differ in names or order: "
+                     f"{[m.name for m, _ in ones]} against {[m.name for m, _ in others]}")
+    for (one, one_data), (other, other_data) in zip(ones, others):
+        fields = [field for field in ("mtime", "uid", "gid", "uname", "gname", "mode", "type")
+                  if getattr(one, field) != getattr(other, field)]
+        if one_data != other_data:
+            fields.append("content")
+        if fields:
+            found.append(f"{name}: {one.name}: {', '.join(fields)}")
+    if not found:
+        found.append(f"{name}: the same files, compressed differently")
+    return found
+
+
+def deb_differences(first, second):
+    """The files and fields in which two .deb files differ; empty when they are the same."""
+    if first == second:
+        return []
+    ones, others = ar_members(first), ar_members(second)
+    if [m[0] for m in ones] != [m[0] for m in others]:
+        return [f"members differ: {[m[0] for m in ones]} against {[m[0] for m in others]}"]
+    found = []
+    for (name, fields, data), (_, other_fields, other_data) in zip(ones, others):
+        if fields != other_fields:
+            found.append(f"{name}: ar header {fields} against {other_fields}")
+        if data != other_data:
+            found += (tar_differences(name, data, other_data) if ".tar" in name
+                      else [f"{name}: content"])
+    return found or ["the archives differ outside their members"]
+
+
+class PackageReproducible(unittest.TestCase):
+    """Two builds of the same commit and settings, in two folders at two times, without the
+    compiler cache for the second, give the same package byte for byte."""
+
+    def test_two_builds_give_the_same_bytes(self):
+        again = Path(os.environ["TOVIK_PACKAGE_AGAIN_PATH_FILE"]).read_text().strip()
+        self.assertNotEqual(Path(deb()).parent, Path(again).parent)
+        first, second = Path(deb()).read_bytes(), Path(again).read_bytes()
+        self.assertEqual(deb_differences(first, second), [],
+                         f"{deb()} and {again} differ")
 
 
 if __name__ == "__main__":
