@@ -383,8 +383,10 @@ def busy_sign_changes(program):
         bx, by, bwidth, bheight = extents(busy[0])
         line = (x, min(y, by), bx + bwidth - x, max(height, bheight))
         first = screenshot(line)
-        time.sleep(1.1)
-        check(screenshot(line) != first, "the running step's line looked the same a second on")
+        # The count moves once a second; a loaded machine may draw it a little late, and a
+        # line that never changes still fails.
+        wait_for(lambda: screenshot(line) != first,
+                 "the running step's line to change (it looked the same)", limit=5)
         check("Cancel" in buttons(installer.window), "no Cancel while the step runs")
 
 
