@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -137,9 +138,13 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
         std::string finalLine;
     };
     // The page's opener runs on a thread of its own that nothing joins: the environment it
-    // reads is set once and left as it is for the rest of this test's process (ctest runs
+    // reads is set once and never restored for the rest of this test's process (ctest runs
     // each test in a process of its own), and the page comes last.
-    new std::deque<fixtures::ScopedVariable>(sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}}));
+    for (const std::string& assignment :
+         sandbox.environment({{"TOVIK_INSTALL_ONLY", "1"}, {"TOVIK_INSTALL_QUIT", ""}})) {
+        const std::size_t equals = assignment.find('=');
+        setenv(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str(), 1);
+    }
     for (const Case& c :
          {Case{"without a page", "", "Not finished. Get a new installer where you got this one."},
           Case{"with a page", page, "Not finished. Get a new installer from " + page}}) {
