@@ -23,6 +23,10 @@ launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+    # Objects with debug information are otherwise cached per working folder, so a fresh
+    # clone elsewhere would compile everything again; the folder in their debug information
+    # may then name another clone, which no test reads.
+    export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 fi
 configure() { # folder, optimisation, extra cmake arguments...
     local dir=$1 optimisation=$2 arg compiler=""

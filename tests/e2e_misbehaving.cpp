@@ -5,7 +5,6 @@
 #include "app/exit_status.h"
 #include "e2e_sandbox.h"
 #include "fixtures/process.h"
-#include "shell/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -55,12 +54,8 @@ InstallerRun runInstaller(const e2e::Sandbox& sandbox, const Misbehaviour& row) 
     if (row.view == View::Headless)
         settings["QT_QPA_PLATFORM"] = "";
     std::vector<std::string> argv = sandbox.command(TOVIK_INSTALLER_PATH, settings);
-    if (row.from == From::Terminal) {
-        std::string line;
-        for (const std::string& word : argv)
-            line += (line.empty() ? "" : " ") + shellQuote(word);
-        argv = {"script", "-qec", line, "/dev/null"};
-    }
+    if (row.from == From::Terminal)
+        argv = e2e::onATerminal(argv);
     fixtures::ChildProcess installer(fixtures::Command{argv, {}, fixtures::Output::Together});
     const std::optional<int> status = installer.waitForExit(kRunLimit);
     if (!status) {

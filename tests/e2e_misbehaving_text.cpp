@@ -3,7 +3,6 @@
 #include "e2e_sandbox.h"
 #include "fixtures/process.h"
 #include "setup/install_settings.h"
-#include "shell/quote.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +59,6 @@ std::string expanded(std::string text, const e2e::Sandbox& sandbox) {
     return text;
 }
 
-// Through a pseudo-terminal, as from a terminal window: `script` runs the program on one.
-std::vector<std::string> onATerminal(const std::vector<std::string>& argv) {
-    std::string line;
-    for (const std::string& word : argv)
-        line += (line.empty() ? "" : " ") + shellQuote(word);
-    return {"script", "-qec", line, "/dev/null"};
-}
-
 class MisbehavingText : public testing::TestWithParam<Row> {
   protected:
     void SetUp() override { ASSERT_EQ(sandbox.problem(), ""); }
@@ -84,7 +75,7 @@ TEST_P(MisbehavingText, TheUserReadsTextAndTheLogKeepsTheBytes) {
         flags[name] = expanded(value, sandbox);
     std::vector<std::string> argv = sandbox.command(TOVIK_INSTALLER_PATH, flags);
     if (row.through == Through::terminal)
-        argv = onATerminal(argv);
+        argv = e2e::onATerminal(argv);
 
     const fixtures::ProcessResult run = fixtures::runProcess(argv);
 

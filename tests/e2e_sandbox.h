@@ -9,6 +9,7 @@
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
 #include "setup/install_settings.h"
+#include "shell/quote.h"
 
 #include <map>
 #include <sstream>
@@ -126,5 +127,13 @@ class Sandbox {
     std::string problem_;
     std::string searchPath_;
 };
+
+// The same command on a pseudo-terminal, as from a terminal window: script(1) runs it there.
+inline std::vector<std::string> onATerminal(const std::vector<std::string>& argv) {
+    std::string line;
+    for (const std::string& word : argv)
+        line += (line.empty() ? "" : " ") + shellQuote(word);
+    return {"script", "-qec", line, "/dev/null"};
+}
 
 } // namespace e2e
