@@ -57,7 +57,11 @@ configure build-asan -O1 -DCMAKE_CXX_COMPILER=clang++ -DTOVIK_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 # Tests labelled "slow" wait out a real program's time limit and re-test nothing of ours
 # under a sanitizer or another standard library: the normal pass runs them.
-ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE slow
+# The X server tests, the configure checks and the toolchain checks ran in the normal pass:
+# they look at what a desktop, CMake or a compiler makes of the program, while the sanitizers
+# watch the same code through the in-process and end-to-end tests.
+ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE "slow|toolchain" \
+    -E "_x11_|_wayland_|^settings_configure_"
 
 # atexit_sleep_ms=0: the tests time how fast an installer process ends.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0:suppressions=$supp/tsan.supp"

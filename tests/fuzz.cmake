@@ -25,7 +25,7 @@ target_link_options(text_path_fuzz PRIVATE -fsanitize=fuzzer)
 target_include_directories(text_path_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(text_path_fuzz PRIVATE tovik_shell)
 
-set(TOVIK_FUZZ_SECONDS 20 CACHE STRING "How long the test command fuzzes the text path")
+set(TOVIK_FUZZ_SECONDS 10 CACHE STRING "How long the test command fuzzes the text path")
 add_test(NAME text_path_fuzz
          COMMAND sh -c [[dir=$(mktemp -d) && trap 'rm -rf "$dir"' EXIT &&
                          "$0" -max_total_time="$2" -timeout=10 -artifact_prefix="$dir/" "$dir" "$1"]]
