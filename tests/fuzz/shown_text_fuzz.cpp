@@ -1,4 +1,4 @@
-// The text path under libFuzzer: any bytes a command may print, through the UTF-8 repair, the
+// Shown text under libFuzzer: any bytes a command may print, through the UTF-8 repair, the
 // control filter, lastLine and the note's carriage-return rule. Each property is checked
 // against a decoder of its own here, not against the code under test.
 #include "setup/notes.h"
