@@ -4,43 +4,53 @@
 #include "setup/desktop_folders.h"
 
 #include <string_view>
+#include <tuple>
 
 namespace {
 
 struct Found {
+    std::string name;
     std::string path;
     platform::Moment modified;
 };
 
-std::optional<Found> firstPairFileIn(const std::string& folder, platform::Moment since) {
+// Newer wins; on a tie the name decides, so the answer never hangs on listing order.
+bool isBetter(const Found& candidate, const std::optional<Found>& best) {
+    if (!best)
+        return true;
+    return std::tie(candidate.modified, best->name) > std::tie(best->modified, candidate.name);
+}
+
+void considerFolder(const std::string& folder, platform::Moment since,
+                    std::optional<Found>& best) {
     const auto names = platform::listFolder(folder);
     if (!names)
-        return std::nullopt;
-    // The first passing entry in listing order wins; candidates are not ranked by time.
+        return;
     for (const std::string& name : *names) {
         if (!std::string_view(name).ends_with(contract::pairFileEnding))
             continue;
         std::string path = folder + "/" + name;
         // An entry whose time cannot be read counts as modified in the distant past, before
         // any `since`, even the earliest that a Moment can hold.
-        if (auto modified = platform::modificationTime(path); modified && *modified >= since)
-            return Found{std::move(path), *modified};
+        auto modified = platform::modificationTime(path);
+        if (!modified || *modified < since)
+            continue;
+        Found found{name, std::move(path), *modified};
+        if (isBetter(found, best))
+            best = std::move(found);
     }
-    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<std::string> newestPairFileIn(const std::vector<std::string>& folders,
                                             platform::Moment since) {
-    std::optional<Found> newest;
+    std::optional<Found> best;
     for (const std::string& folder : folders)
-        if (auto found = firstPairFileIn(folder, since);
-            found && (!newest || found->modified > newest->modified))
-            newest = std::move(found);
-    if (!newest)
+        considerFolder(folder, since, best);
+    if (!best)
         return std::nullopt;
-    return newest->path;
+    return best->path;
 }
 
 std::optional<std::string> newestPairFile(platform::Moment since) {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-// In each folder, the full path of the first entry, in listing order, directly in it whose
-// name ends with ".tovikpair" and whose own modification time is at or after `since`; of
-// those, the one modified last (the earlier folder's on a tie).
+// The full path of the entry, directly in one of the folders, whose name ends with
+// ".tovikpair" and whose own modification time is at or after `since`: of those, the one
+// modified last; on equal times the name first in byte order, then the earlier folder's.
 std::optional<std::string> newestPairFileIn(const std::vector<std::string>& folders,
                                             platform::Moment since);
 

@@ -86,7 +86,13 @@ std::string noPairFileNote(const std::vector<std::string>& folders) {
     return note + " (looked in " + looked + ")";
 }
 
-StepOutcome pairApp(const ToolPath& toolPath, platform::Moment pairSince) {
+// File times may be as coarse as a second or two (FAT, network shares): a file the command
+// writes may carry a time slightly before the moment it was asked for.
+constexpr std::chrono::seconds kCoarseFileTimes{2};
+
+StepOutcome pairApp(const ToolPath& toolPath) {
+    // Taken anew at every attempt, so a retry never opens what an earlier attempt wrote.
+    const platform::Moment pairSince = platform::now() - kCoarseFileTimes;
     ShellResult pair = shell(toolCommand(toolPath, contract::agentPairFile));
     if (!pair.ok)
         return {false, noteFrom(pair)};
@@ -105,7 +111,6 @@ StepOutcome pairApp(const ToolPath& toolPath, platform::Moment pairSince) {
 
 std::vector<Step> steps() {
     auto toolPath = std::make_shared<std::string>();
-    platform::Moment pairSince = platform::now() - std::chrono::seconds(2);
 
     std::vector<Step> list;
     list.push_back(
@@ -117,6 +122,6 @@ std::vector<Step> steps() {
     list.push_back(
         makeStep("Feed the board from Claude Code", [toolPath] { return enableHooks(toolPath); }));
     list.push_back(makeStep("Pair the Tovik app with it",
-                            [toolPath, pairSince] { return pairApp(toolPath, pairSince); }));
+                            [toolPath] { return pairApp(toolPath); }));
     return list;
 }

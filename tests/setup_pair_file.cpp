@@ -102,16 +102,30 @@ TEST_F(PairFile, KeepsEntriesWithTheEndingModifiedAtOrAfterSince) {
     }
 }
 
-TEST_F(PairFile, FirstPassingEntryInListingOrderWinsNotTheNewest) {
+TEST_F(PairFile, TheNewestWinsWhateverTheListingOrder) {
     makeFolder(desktop());
     for (const char* name : {"a", "b", "c", "d", "e"})
         place({std::string(name) + ".tovikpair", Kind::File, 0s});
     const auto listed = platform::listFolder(desktop());
     ASSERT_TRUE(listed);
-    // The first entry listed is made the oldest of those that pass, the last the newest.
-    for (std::size_t i = 0; i < listed->size(); ++i)
-        setModificationTime(desktop() + "/" + (*listed)[i], since + std::chrono::seconds(i));
-    EXPECT_EQ(newestPairFile(since), desktop() + "/" + listed->front());
+    // The listing's first entry newest, then its last: an older file never wins by standing
+    // first in the folder.
+    for (bool firstNewest : {true, false}) {
+        for (std::size_t i = 0; i < listed->size(); ++i) {
+            const std::size_t age = firstNewest ? i : listed->size() - 1 - i;
+            setModificationTime(desktop() + "/" + (*listed)[i],
+                                since + std::chrono::seconds(10 - age));
+        }
+        const std::string& newest = firstNewest ? listed->front() : listed->back();
+        EXPECT_EQ(newestPairFile(since), desktop() + "/" + newest) << firstNewest;
+    }
+}
+
+TEST_F(PairFile, OnEqualTimesTheNameDecides) {
+    makeFolder(desktop());
+    for (const char* name : {"c", "a", "b"})
+        place({std::string(name) + ".tovikpair", Kind::File, 1s});
+    EXPECT_EQ(newestPairFile(since), desktop() + "/a.tovikpair");
 }
 
 TEST_F(PairFile, NoDesktopFolderGivesNothing) {
