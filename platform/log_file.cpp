@@ -62,7 +62,10 @@ LogFile LogFile::create(const std::string& folder, const std::string& name) {
     if (folderFd < 0)
         return {};
     const std::string earlier = name + ".1";
-    renameat(folderFd, name.c_str(), folderFd, earlier.c_str());
+    // When the previous log cannot be moved aside (a folder stands at its new name, say), it
+    // is removed instead: an earlier run never leaves this one without a log.
+    if (renameat(folderFd, name.c_str(), folderFd, earlier.c_str()) != 0 && errno != ENOENT)
+        unlinkat(folderFd, name.c_str(), 0);
     // O_EXCL: a fresh file or none, so nothing planted there is ever written through.
     const int fd = openat(folderFd, name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);

@@ -20,7 +20,9 @@ inline constexpr std::array<std::string_view, 2> homeLocations = {
     "/.tovik/bin/tovik",
 };
 
-inline constexpr std::string_view lookUpCommand = "command -v tovik";
+// The answer goes to a descriptor of its own (shell/shell.h, askShell), apart from what the
+// login shell's start-up files print.
+inline constexpr std::string_view lookUpCommand = "command -v tovik >&3";
 
 inline constexpr std::string_view agentUpAtLogin = "agent up --at-login";
 inline constexpr std::string_view agentTrackEnable = "agent track enable";

@@ -30,21 +30,15 @@ bool namesTheTool(std::string_view line) {
            platform::isExecutableFile(std::string(line));
 }
 
-// A login shell's start-up files may print before the answer (a greeting, a notice, even a
-// line that begins with "/"), so the answer is the last line, trimmed, that `command -v`
-// could have printed for a program: an absolute path to an executable file of the tool's name.
-std::optional<std::string> pathFromLookUp(std::string_view out) {
-    std::size_t end = out.size();
-    for (;;) {
-        const std::size_t feed = end == 0 ? std::string_view::npos : out.rfind('\n', end - 1);
-        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
-        const std::string_view line = trimSpaceAndLineBreaks(out.substr(start, end - start));
-        if (namesTheTool(line))
-            return std::string(line);
-        if (feed == std::string_view::npos)
-            return std::nullopt;
-        end = feed;
-    }
+// The answer stands alone on its own descriptor. `command -v` prints one line; it names the
+// tool only when it is what that prints for a program (an alias or a function is no file to
+// run): an absolute path to an executable file of the tool's name.
+std::optional<std::string> pathFromAnswer(std::string_view answer) {
+    answer = trimSpaceAndLineBreaks(answer);
+    const std::string_view line = trimSpaceAndLineBreaks(answer.substr(0, answer.find('\n')));
+    if (!namesTheTool(line))
+        return std::nullopt;
+    return std::string(line);
 }
 
 } // namespace
@@ -56,7 +50,7 @@ std::optional<std::string> findTovikWith(std::span<const std::string_view> syste
             return candidate;
     if (fresh)
         return std::nullopt;
-    return pathFromLookUp(shell(std::string(contract::lookUpCommand)).out);
+    return pathFromAnswer(askShell(std::string(contract::lookUpCommand)).answer);
 }
 
 std::optional<std::string> findTovik() {

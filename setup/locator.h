@@ -1,5 +1,5 @@
 // Finding an installed tool: the known install locations in order, then the login shell's
-// look-up, whose last line that names the tool's executable file is the answer.
+// look-up, whose answer comes apart from whatever the shell's start-up files print.
 #pragma once
 
 #include <optional>

@@ -21,8 +21,7 @@ bool isBetter(const Found& candidate, const std::optional<Found>& best) {
     return std::tie(candidate.modified, best->name) > std::tie(best->modified, candidate.name);
 }
 
-void considerFolder(const std::string& folder, platform::Moment since,
-                    std::optional<Found>& best) {
+void considerFolder(const std::string& folder, platform::Moment since, std::optional<Found>& best) {
     const auto names = platform::listFolder(folder);
     if (!names)
         return;

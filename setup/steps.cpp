@@ -121,7 +121,7 @@ std::vector<Step> steps() {
         makeStep("Start tovik, now and at login", [toolPath] { return startAgent(toolPath); }));
     list.push_back(
         makeStep("Feed the board from Claude Code", [toolPath] { return enableHooks(toolPath); }));
-    list.push_back(makeStep("Pair the Tovik app with it",
-                            [toolPath] { return pairApp(toolPath); }));
+    list.push_back(
+        makeStep("Pair the Tovik app with it", [toolPath] { return pairApp(toolPath); }));
     return list;
 }

@@ -1,5 +1,6 @@
 #include "shell/running_command.h"
 
+#include <array>
 #include <atomic>
 #include <csignal>
 #include <ctime>
@@ -10,11 +11,17 @@ namespace running_command {
 
 namespace {
 
-// Plain lock-free atomics: all a signal handler may touch.
+// More than the installer ever runs at once: a step's command, a page opener, and room.
+constexpr int kSlots = 8;
+
+// Plain lock-free atomics: all a signal handler may touch. A slot holds 0 when free, -1 when
+// taken by a command being spawned, or the session's number.
 std::atomic<bool> stopping{false};
-std::atomic<bool> spawning{false};
-std::atomic<pid_t> runningGroup{0};
+std::atomic<int> spawning{0};
+std::array<std::atomic<pid_t>, kSlots> sessions{};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
+
+constexpr pid_t kTaken = -1;
 
 // The stop signals stay pending while this thread spawns: a handler run on it then would
 // wait for itself. The mask the thread had is given back afterwards.
@@ -35,49 +42,66 @@ void releaseStopSignals() {
 // A spawn takes milliseconds; the limit only keeps a stop from hanging should one never end.
 void waitWhileSpawning() {
     const timespec pause{0, 1'000'000};
-    for (int waited = 0; spawning.load() && waited < 2000; ++waited)
+    for (int waited = 0; spawning.load() > 0 && waited < 2000; ++waited)
         nanosleep(&pause, nullptr);
+}
+
+std::optional<Slot> takeFreeSlot() {
+    for (Slot slot = 0; slot < kSlots; ++slot) {
+        pid_t free = 0;
+        if (sessions[slot].compare_exchange_strong(free, kTaken))
+            return slot;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-bool aboutToStart() {
+std::optional<Slot> aboutToStart() {
     holdStopSignals();
-    // Set before the stop flag is read, as a stop sets its flag before it reads this one:
-    // either this sees the stop, or the stop sees the spawn and waits for its group.
-    spawning.store(true);
-    if (stopping.load()) {
-        spawning.store(false);
+    // Counted before the stop flag is read, as a stop sets its flag before it reads this:
+    // either this sees the stop, or the stop sees the spawn and waits for its session.
+    spawning.fetch_add(1);
+    std::optional<Slot> slot;
+    if (!stopping.load())
+        slot = takeFreeSlot();
+    if (!slot) {
+        spawning.fetch_sub(1);
         releaseStopSignals();
-        return false;
     }
-    return true;
+    return slot;
 }
 
-void started(pid_t group) {
-    runningGroup.store(group);
-    spawning.store(false);
-    // A stop that came meanwhile and already looked may have found no group yet.
+void started(Slot slot, pid_t session) {
+    sessions[slot].store(session);
+    spawning.fetch_sub(1);
+    // A stop that came meanwhile and already looked may have found no session yet.
     if (stopping.load())
-        kill(-group, SIGTERM);
+        kill(-session, SIGTERM);
     releaseStopSignals();
 }
 
-void notStarted() {
-    spawning.store(false);
+void notStarted(Slot slot) {
+    sessions[slot].store(0);
+    spawning.fetch_sub(1);
     releaseStopSignals();
 }
 
-void finished() {
-    runningGroup.store(0);
+bool releaseBeforeReaping(Slot slot) {
+    // Freed before the stop flag is read, as a stop sets its flag before it reads the slots:
+    // either the stop finds the slot free, or this sees the stop and leaves the shell unreaped.
+    sessions[slot].store(0);
+    return !stopping.load();
 }
 
 void stop() {
     stopping.store(true);
     waitWhileSpawning();
-    const pid_t group = runningGroup.load();
-    if (group > 0)
-        kill(-group, SIGTERM);
+    for (std::atomic<pid_t>& session : sessions) {
+        const pid_t number = session.load();
+        if (number > 0)
+            kill(-number, SIGTERM);
+    }
 }
 
 } // namespace running_command

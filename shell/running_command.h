@@ -1,24 +1,34 @@
-// The process group of the command that the shell runner is running, kept where a stop can
-// reach it from any thread or from a signal handler, and the stop itself.
+// The sessions of the commands that the shell runner is running, kept where a stop can reach
+// them from any thread or from a signal handler, and the stop itself. Each command has a slot
+// of its own from its start until its shell has been reaped, so a command started beside the
+// step (a page opener) never hides the step's, nor one whose output has already ended.
 #pragma once
 
+#include <optional>
 #include <sys/types.h>
 
 namespace running_command {
 
-// Shell runner side, on the thread that runs the command. Until started() or notStarted(),
-// the stop signals wait on this thread, and a stop on another waits for the child's group
-// to be known, so a command spawned just as a stop comes is never left behind. False when
-// a stop has already come: then nothing may be started (and neither call follows).
-bool aboutToStart();
-void started(pid_t group);
-void notStarted();
-// The command has ended (its shell was waited for, or its output closed): a stop from here
-// on leaves its group alone, and so whatever the command left running.
-void finished();
+using Slot = int;
 
-// SIGTERM to the running command's whole process group, if one runs, without waiting for
-// it to end; afterwards no command starts. Async-signal-safe; from any thread.
+// Shell runner side, on the thread that runs the command. Until started() or notStarted(),
+// the stop signals wait on this thread, and a stop on another waits for the child's session
+// to be known, so a command spawned just as a stop comes is never left behind. The slot the
+// command will hold, or nothing when a stop has already come (then nothing may be started,
+// and neither call follows).
+std::optional<Slot> aboutToStart();
+void started(Slot slot, pid_t session);
+void notStarted(Slot slot);
+
+// Called once the shell has ended but before it is reaped, so its number cannot have been
+// handed out again: a stop from here on leaves its session alone, and so whatever the command
+// left running. Whether the shell may now be reaped: false once a stop has come, as a stop
+// may still be signalling that number; the process is ending then, and the unreaped shell
+// keeps the number from being reused until it has.
+bool releaseBeforeReaping(Slot slot);
+
+// SIGTERM to the whole session of every running command, without waiting for them to end;
+// afterwards no command starts. Async-signal-safe; from any thread.
 void stop();
 
 } // namespace running_command

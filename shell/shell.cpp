@@ -18,7 +18,9 @@
 
 namespace {
 
-[[maybe_unused]] constexpr int kRoomyPipe = 1024 * 1024;
+// What the readers of a command's result look at is its last lines; this is far more.
+constexpr std::size_t kKeptOutput = 64 * 1024;
+constexpr std::size_t kKeptAnswer = 4 * 1024;
 
 class Descriptor {
   public:
@@ -45,10 +47,10 @@ class Descriptor {
     int fd_;
 };
 
-// A copy above the standard descriptors, closed on exec. Being above 2 keeps the child's
-// redirections from overwriting the pipe before it is duplicated onto 1 and 2.
+// A copy well above the descriptors the child is given, closed on exec, so the child's
+// redirections cannot overwrite a pipe before it is duplicated into place.
 Descriptor liftedCloseOnExec(Descriptor fd) {
-    return Descriptor(fcntl(fd.get(), F_DUPFD_CLOEXEC, 3));
+    return Descriptor(fcntl(fd.get(), F_DUPFD_CLOEXEC, 10));
 }
 
 struct Pipe {
@@ -63,33 +65,7 @@ std::optional<Pipe> openPipe() {
     Pipe channel{liftedCloseOnExec(Descriptor(ends[0])), liftedCloseOnExec(Descriptor(ends[1]))};
     if (!channel.read.valid() || !channel.write.valid())
         return std::nullopt;
-#ifdef F_SETPIPE_SZ
-    // Fewer, larger reads for long outputs; where the system refuses, the default will do.
-    fcntl(channel.read.get(), F_SETPIPE_SZ, kRoomyPipe);
-#endif
     return channel;
-}
-
-// The child's pid, or nothing when it could not be started.
-std::optional<pid_t> spawnChild(const std::string& program, const std::string& commandLine,
-                                int output) {
-    // posix_spawn takes non-const pointers for historical reasons; it does not write to them.
-    char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-lc"),
-                               const_cast<char*>(commandLine.c_str()), nullptr};
-    return spawn::inNewSession(program.c_str(), arguments, -1, output);
-}
-
-// Started where a stop can find its group, unless a stop has come already.
-std::optional<pid_t> startChild(const std::string& program, const std::string& commandLine,
-                                int output) {
-    if (!running_command::aboutToStart())
-        return std::nullopt;
-    std::optional<pid_t> child = spawnChild(program, commandLine, output);
-    if (child)
-        running_command::started(*child);
-    else
-        running_command::notStarted();
-    return child;
 }
 
 void takeStatus(int status, ShellResult& result) {
@@ -100,46 +76,82 @@ void takeStatus(int status, ShellResult& result) {
     result.ok = result.exitStatus == 0;
 }
 
-// The shell, the one process of the command that the runner waits for.
+// The shell, the one process of the command that the runner waits for. It holds its slot
+// among the running commands from its start until it has been reaped.
 class Shell {
   public:
-    explicit Shell(pid_t pid) : pid_(pid) {}
-
-    // Whether it has ended, without waiting; its status is taken then.
-    bool endedYet() {
-        if (ended_)
-            return true;
-        int status = 0;
-        const pid_t got = waitpid(pid_, &status, WNOHANG);
-        if (got == 0 || (got < 0 && errno == EINTR))
-            return false;
-        ended(got == pid_ ? std::optional<int>(status) : std::nullopt);
-        return true;
+    // Started where a stop can find its session, unless a stop has come already.
+    static std::optional<Shell> start(const std::string& program, const std::string& commandLine,
+                                      int output, int answer) {
+        const std::optional<running_command::Slot> slot = running_command::aboutToStart();
+        if (!slot)
+            return std::nullopt;
+        // posix_spawn takes non-const pointers for historical reasons; it does not write them.
+        char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-lc"),
+                                   const_cast<char*>(commandLine.c_str()), nullptr};
+        const std::optional<pid_t> pid =
+            spawn::inNewSession(program.c_str(), arguments, -1, output, answer);
+        if (!pid) {
+            running_command::notStarted(*slot);
+            return std::nullopt;
+        }
+        running_command::started(*slot, *pid);
+        return Shell(*pid, *slot);
     }
+
+    // Whether it has ended, without waiting; then it has been reaped and its status taken.
+    bool endedYet() { return ended_ || ended(WNOHANG); }
 
     // Waits for it and says how it ended; ok only for an exit with status 0.
     void waitForEnd(ShellResult& result) {
-        int status = 0;
-        while (!ended_) {
-            if (waitpid(pid_, &status, 0) == pid_)
-                ended(status);
-            else if (errno != EINTR)
-                ended(std::nullopt);
-        }
+        while (!ended_)
+            ended(0);
         if (status_)
             takeStatus(*status_, result);
     }
 
   private:
-    void ended(std::optional<int> status) {
+    Shell(pid_t pid, running_command::Slot slot) : pid_(pid), slot_(slot) {}
+
+    // Looks without reaping first: until its slot is free, a stop may signal its number, which
+    // must not be handed out again meanwhile.
+    bool ended(int options) {
+        siginfo_t info{};
+        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | options) != 0) {
+            if (errno == EINTR)
+                return false;
+            return finish(std::nullopt);
+        }
+        if (info.si_pid == 0)
+            return false;
+        if (!release())
+            return finish(std::nullopt);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0)
+            if (errno != EINTR)
+                return finish(std::nullopt);
+        return finish(status);
+    }
+
+    // Frees the slot, once: it may belong to another command soon after. Whether the shell
+    // may be reaped.
+    bool release() {
+        if (released_)
+            return true;
+        released_ = true;
+        return running_command::releaseBeforeReaping(slot_);
+    }
+
+    bool finish(std::optional<int> status) {
+        release();
         ended_ = true;
         status_ = status;
-        // Waited for, its number may be handed out again: a stop from here on must not
-        // signal that group, and whatever of the command still runs is no longer its to end.
-        running_command::finished();
+        return true;
     }
 
     pid_t pid_;
+    running_command::Slot slot_;
+    bool released_ = false;
     bool ended_ = false;
     std::optional<int> status_;
 };
@@ -164,35 +176,64 @@ void keepChildStatuses() {
 }
 
 ShellResult couldNotStart() {
-    return {false, kCouldNotStartShell};
+    ShellResult result;
+    result.out = kCouldNotStartShell;
+    return result;
+}
+
+// What waits in the answer pipe once the shell has ended. Whatever the command left running
+// may hold the pipe open, so only what is there now is read.
+std::string readAnswer(int fd) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string answer(kKeptAnswer, '\0');
+    std::size_t size = 0;
+    while (size < answer.size()) {
+        const ssize_t count = read(fd, answer.data() + size, answer.size() - size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            break;
+        size += static_cast<std::size_t>(count);
+    }
+    answer.resize(size);
+    return answer;
+}
+
+// A tail cut inside a line starts at the next one, so no half line passes for a whole.
+std::string fromALineStart(std::string tail) {
+    if (tail.size() < kKeptOutput)
+        return tail;
+    const std::size_t feed = tail.find('\n');
+    tail.erase(0, feed == std::string::npos ? 0 : feed + 1);
+    return tail;
 }
 
 ShellResult run(const std::string& program, const std::string& commandLine,
-                CommandObserver* observer) {
+                CommandObserver* observer, bool withAnswer) {
     // An argument ends at its first NUL byte: what stands before it would be a different
     // command from the one asked for, so none is run.
     if (program.find('\0') != std::string::npos || commandLine.find('\0') != std::string::npos)
         return couldNotStart();
     keepChildStatuses();
     std::optional<Pipe> channel = openPipe();
-    if (!channel)
+    std::optional<Pipe> answer = withAnswer ? openPipe() : std::nullopt;
+    if (!channel || (withAnswer && !answer))
         return couldNotStart();
-    std::optional<pid_t> child = startChild(program, commandLine, channel->write.get());
-    // From here only the child and whatever it starts hold the write end, so end of file
-    // arrives once they have all closed it.
+    std::optional<Shell> shell =
+        Shell::start(program, commandLine, channel->write.get(), answer ? answer->write.get() : -1);
+    // From here only the child and whatever it starts hold the write ends, so end of file
+    // arrives once they have all closed them.
     channel->write.close();
-    if (!child)
+    if (answer)
+        answer->write.close();
+    if (!shell)
         return couldNotStart();
 
     std::function<void(std::string_view)> onRead;
     if (observer != nullptr)
         onRead = [observer](std::string_view bytes) { observer->commandOutput(bytes); };
-    Shell shell(*child);
     StreamRead read = readUntilEndOrWriterGone(
-        channel->read.get(), [&shell] { return shell.endedYet(); }, onRead);
-    // What the command started and left running on its own is no longer its to stop; its
-    // leader, when not yet waited for, keeps the group's number from being handed out again.
-    running_command::finished();
+        channel->read.get(), kKeptOutput, [&shell] { return shell->endedYet(); }, onRead);
     ShellResult result;
     // Something the command started still holds its output: it is left running, and its
     // output is read and dropped elsewhere, so it can go on writing after the installer ends.
@@ -202,23 +243,35 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     // Closed before waiting: should reading have stopped early, a child still writing gets a
     // broken pipe instead of blocking for ever.
     channel->read.close();
-    result.out = shownText(std::move(read.bytes));
-    shell.waitForEnd(result);
+    result.out = shownText(fromALineStart(std::move(read.tail)));
+    // A command whose output ended before it did (it sent its output elsewhere) is waited
+    // for here, and can still be stopped meanwhile.
+    shell->waitForEnd(result);
+    if (answer)
+        result.answer = readAnswer(answer->read.get());
+    return result;
+}
+
+ShellResult observed(const std::string& program, const std::string& commandLine, bool withAnswer) {
+    CommandObserver* observer = commandObserver();
+    if (observer != nullptr)
+        observer->commandStarted(commandLine);
+    ShellResult result = run(program, commandLine, observer, withAnswer);
+    if (observer != nullptr)
+        observer->commandEnded(result);
     return result;
 }
 
 } // namespace
 
 ShellResult shell(const std::string& commandLine) {
-    return shellWithProgram(kShellProgram, commandLine);
+    return observed(kShellProgram, commandLine, false);
+}
+
+ShellResult askShell(const std::string& commandLine) {
+    return observed(kShellProgram, commandLine, true);
 }
 
 ShellResult shellWithProgram(const std::string& program, const std::string& commandLine) {
-    CommandObserver* observer = commandObserver();
-    if (observer != nullptr)
-        observer->commandStarted(commandLine);
-    ShellResult result = run(program, commandLine, observer);
-    if (observer != nullptr)
-        observer->commandEnded(result);
-    return result;
+    return observed(program, commandLine, false);
 }

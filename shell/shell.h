@@ -8,9 +8,13 @@
 
 struct ShellResult {
     bool ok = false;
-    // What the command printed, as shown text (shell/shown_text.h); the bytes as they came go
-    // only to the command observer.
+    // The end of what the command printed (its last 64 KiB at most, from a line's start), as
+    // shown text (shell/shown_text.h): all its readers want is its last lines. The bytes as
+    // they came, all of them, go only to the command observer.
     std::string out;
+    // What the command wrote to descriptor 3 (askShell alone), apart from whatever the shell's
+    // start-up files print; its first 4 KiB.
+    std::string answer;
     // The shell's exit status, or -1 when a signal ended it (then `signal` names it) or when
     // no shell could be started (then `signal` stays 0).
     int exitStatus = -1;
@@ -24,14 +28,18 @@ inline constexpr const char* kShellProgram = "/bin/zsh";
 inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 
 // Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe, as
-// the leader of a new session without a terminal, and so of a process group that
-// running_command::stop can end whole. Once the shell has ended, what is still in flight is
-// read for a moment and the call returns, whatever the shell started that still holds the
-// output (see outputHeldOpen). The calling
-// thread's command observer (shell/command_observer.h) follows it. A process that ignores
-// SIGCHLD gets it back at its default first (for the whole process), so that the shell's
-// status can be read.
+// the leader of a new session without a terminal, which running_command::stop can end whole
+// until the shell has been reaped (also once its output has ended). Once the shell has ended, what
+// is still in flight is read for a moment and the call returns, whatever the shell started that
+// still holds the output (see outputHeldOpen). The calling thread's command observer
+// (shell/command_observer.h) follows it. A process that ignores SIGCHLD gets it back at its default
+// first (for the whole process), so that the shell's status can be read.
 ShellResult shell(const std::string& commandLine);
+
+// The same with descriptor 3 open for the command's answer (`command -v tovik >&3`), which
+// comes back in ShellResult::answer: nothing that a start-up file prints, whatever it holds
+// and whenever it comes, can pass for it.
+ShellResult askShell(const std::string& commandLine);
 
 // The same with another program in place of /bin/zsh, so tests can make the start fail.
 ShellResult shellWithProgram(const std::string& program, const std::string& commandLine);

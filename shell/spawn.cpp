@@ -10,6 +10,8 @@ namespace spawn {
 
 namespace {
 
+constexpr int kAnswer = 3;
+
 class SpawnFileActions {
   public:
     SpawnFileActions() { ready_ = posix_spawn_file_actions_init(&actions_) == 0; }
@@ -20,8 +22,9 @@ class SpawnFileActions {
             posix_spawn_file_actions_destroy(&actions_);
     }
 
-    // `input` on 0 and `output` on 1 and 2 (the null device for -1), nothing else of ours.
-    bool describe(int input, int output) {
+    // `input` on 0 and `output` on 1 and 2 (the null device for -1), `answer` on 3 when
+    // given, nothing else of ours.
+    bool describe(int input, int output, int answer) {
         if (!ready_)
             return false;
         const bool inputReady =
@@ -34,16 +37,19 @@ class SpawnFileActions {
                       posix_spawn_file_actions_adddup2(&actions_, 1, 2) == 0
                 : posix_spawn_file_actions_adddup2(&actions_, output, 1) == 0 &&
                       posix_spawn_file_actions_adddup2(&actions_, output, 2) == 0;
-        return inputReady && outputReady && closeTheRest();
+        const bool answerReady =
+            answer < 0 || posix_spawn_file_actions_adddup2(&actions_, answer, kAnswer) == 0;
+        return inputReady && outputReady && answerReady &&
+               closeTheRest(answer < 0 ? kAnswer : kAnswer + 1);
     }
 
     const posix_spawn_file_actions_t* get() const { return &actions_; }
 
   private:
-    bool closeTheRest() {
+    bool closeTheRest([[maybe_unused]] int from) {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
         // Also catches descriptors that other code opened without close-on-exec.
-        return posix_spawn_file_actions_addclosefrom_np(&actions_, 3) == 0;
+        return posix_spawn_file_actions_addclosefrom_np(&actions_, from) == 0;
 #else
         // macOS closes them through POSIX_SPAWN_CLOEXEC_DEFAULT; elsewhere only descriptors
         // marked close-on-exec stay out of the child.
@@ -99,10 +105,10 @@ class SpawnAttributes {
 } // namespace
 
 std::optional<pid_t> inNewSession(const char* program, char* const arguments[], int input,
-                                  int output) {
+                                  int output, int answer) {
     SpawnFileActions actions;
     SpawnAttributes attributes;
-    if (!actions.describe(input, output) || !attributes.describe())
+    if (!actions.describe(input, output, answer) || !attributes.describe())
         return std::nullopt;
     pid_t pid = -1;
     if (posix_spawn(&pid, program, actions.get(), attributes.get(), arguments, environ) != 0)

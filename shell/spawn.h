@@ -9,11 +9,12 @@ namespace spawn {
 
 // Starts `program` (an absolute path) with `arguments` (ending in nullptr) and the caller's
 // environment: `input` on descriptor 0 and `output` on 1 and 2, the null device for either
-// when it is -1. The child leads a new session, and so a new process group of the same
+// when it is -1, and `answer`, when not -1, on descriptor 3. The descriptors handed in must
+// be above 3. The child leads a new session, and so a new process group of the same
 // number, with no controlling terminal: a read of /dev/tty fails at once instead of stopping
 // it, and the terminal's signals never reach it. Its pid, or nothing when it could not be
 // started; a missing or non-executable program is reported here rather than as a status.
 std::optional<pid_t> inNewSession(const char* program, char* const arguments[], int input,
-                                  int output);
+                                  int output, int answer = -1);
 
 } // namespace spawn

@@ -8,6 +8,8 @@
 //                       started, printing "closing" just before
 //   APP_CHILD_STOP_WHEN a file's path: once it exists, the window is closed with its close box,
 //                       or Cancel is pressed when APP_CHILD_STOP_BY is "cancel"
+//   APP_CHILD_BESIDE    a command line run through the shell runner on a thread of its own as
+//                       the steps start, as the download page's opener runs beside a step
 // With a window it prints "button" once the Close button is on screen.
 #include "app/run_installer.h"
 #include "shell/shell.h"
@@ -27,6 +29,8 @@
 namespace {
 
 std::vector<Step> stepsFromEnvironment() {
+    if (const char* beside = std::getenv("APP_CHILD_BESIDE"))
+        std::thread([line = std::string(beside)] { shell(line); }).detach();
     std::vector<Step> list;
     const char* listed = std::getenv("APP_CHILD_STEPS");
     const char* failNote = std::getenv("APP_CHILD_NOTE");

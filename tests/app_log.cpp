@@ -219,6 +219,18 @@ TEST_F(RunLogTest, APlantedLinkIsNotFollowed) {
     EXPECT_EQ(modeOf(log), 0600u);
 }
 
+// A folder where the previous log would be kept cannot take it: this run still has its log.
+TEST_F(RunLogTest, AFolderInTheOldLogsPlaceLeavesThisRunItsLog) {
+    makeFolder(log + ".1/inside");
+    writeFile(log, "the previous run's log");
+
+    const RecordingView run = runSteps(failingRun());
+
+    EXPECT_EQ(run.end.logPath, log);
+    EXPECT_NE(readFile(log).find("== Start it\n"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(log + ".1/inside"));
+}
+
 #ifndef __APPLE__
 TEST_F(RunLogTest, GoesToTheStateHomeWhenItIsAnAbsolutePath) {
     struct Case {

@@ -65,6 +65,11 @@ struct StopCase {
     int signal;
     bool window;
     const char* press = nullptr;
+    // The step's command sends its own output to a file, as many agents do: its output ends
+    // long before it does.
+    bool ownOutput = false;
+    // A command runs beside the step, as the download page's opener may.
+    bool beside = false;
 };
 
 void PrintTo(const StopCase& value, std::ostream* out) {
@@ -83,8 +88,15 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
     // The first step leaves a process of its own running, as an agent started earlier would.
     environment["APP_CHILD_COMMAND_1"] =
         "sleep 600 </dev/null >/dev/null 2>&1 & print $! >" + shellQuote(earlier);
-    environment["APP_CHILD_COMMAND_2"] = shellQuote(standinTool()) + " agent up";
+    environment["APP_CHILD_COMMAND_2"] =
+        (GetParam().ownOutput ? "exec >>" + shellQuote(tmp / "own.log") + " 2>&1; " : "") +
+        shellQuote(standinTool()) + " agent up";
     environment["TOVIK_STANDIN_STALL_PIDS"] = stalled;
+    const std::string besidePids = tmp / "beside";
+    if (GetParam().beside)
+        environment["APP_CHILD_BESIDE"] =
+            "sleep 600 & print $$ $! >" + shellQuote(besidePids + ".part") + " && mv " +
+            shellQuote(besidePids + ".part") + " " + shellQuote(besidePids) + "; wait";
     const std::string trigger = tmp / "stop now";
     if (GetParam().press != nullptr) {
         environment["APP_CHILD_STOP_WHEN"] = trigger;
@@ -93,9 +105,14 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
     ChildProcess installer(Command{{APP_CHILD_PATH}, environment});
     ASSERT_TRUE(installer.started());
     ASSERT_TRUE(appears(stalled)) << installer.out() << installer.err();
-    const std::vector<pid_t> step = pidsIn(stalled);
+    std::vector<pid_t> step = pidsIn(stalled);
+    if (GetParam().beside) {
+        ASSERT_TRUE(appears(besidePids));
+        for (pid_t pid : pidsIn(besidePids))
+            step.push_back(pid);
+    }
     const std::vector<pid_t> left = pidsIn(earlier);
-    ASSERT_EQ(step.size(), 2u);
+    ASSERT_EQ(step.size(), GetParam().beside ? 4u : 2u);
     ASSERT_EQ(left.size(), 1u);
     // The log is written as the command's output comes, not once it ends: the line the stalled
     // command printed is there while it runs, and stays once the program has ended at once.
@@ -104,7 +121,8 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
         const std::string text = readFile(log);
         const std::size_t command = text.find(printed);
         return command != std::string::npos &&
-               text.find("\ntovik: starting the agent\n", command) != std::string::npos;
+               (GetParam().ownOutput ||
+                text.find("\ntovik: starting the agent\n", command) != std::string::npos);
     };
     const auto logLimit = Clock::now() + kStartLimit;
     while (!holdsTheOutput() && Clock::now() < logLimit)
@@ -125,18 +143,21 @@ TEST_P(StopDuringAStep, EndsTheStepsProcessesAndNothingEarlierWithStatusOne) {
     kill(left[0], SIGKILL);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stops, StopDuringAStep,
-                         testing::Values(StopCase{"TermInWindow", SIGTERM, true},
-                                         StopCase{"HangUpInWindow", SIGHUP, true},
-                                         StopCase{"InterruptInWindow", SIGINT, true},
-                                         StopCase{"TermWithoutDisplay", SIGTERM, false},
-                                         StopCase{"HangUpWithoutDisplay", SIGHUP, false},
-                                         StopCase{"InterruptWithoutDisplay", SIGINT, false},
-                                         StopCase{"CancelInWindow", 0, true, "cancel"},
-                                         StopCase{"CloseBoxInWindow", 0, true, "close box"}),
-                         [](const testing::TestParamInfo<StopCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopDuringAStep,
+    testing::Values(StopCase{"TermInWindow", SIGTERM, true},
+                    StopCase{"HangUpInWindow", SIGHUP, true},
+                    StopCase{"InterruptInWindow", SIGINT, true},
+                    StopCase{"TermWithoutDisplay", SIGTERM, false},
+                    StopCase{"HangUpWithoutDisplay", SIGHUP, false},
+                    StopCase{"InterruptWithoutDisplay", SIGINT, false},
+                    StopCase{"CancelInWindow", 0, true, "cancel"},
+                    StopCase{"CloseBoxInWindow", 0, true, "close box"},
+                    StopCase{"OwnOutputCancelInWindow", 0, true, "cancel", true},
+                    StopCase{"OwnOutputCloseBoxInWindow", 0, true, "close box", true},
+                    StopCase{"OwnOutputTermWithoutDisplay", SIGTERM, false, nullptr, true},
+                    StopCase{"CancelWithACommandBeside", 0, true, "cancel", false, true}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 struct EndedCase {
     const char* name;

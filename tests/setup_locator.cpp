@@ -153,7 +153,7 @@ TEST_F(Locator, ProgramLocationsStillFindTheHomeInstall) {
 // Through the real login zsh; where the answer's exact shape matters, the home's .zshenv
 // aliases `command` to a function that prints a prepared answer and exits with a chosen status.
 // "@" stands for the stand-in on PATH, "~" for the home.
-TEST_F(Locator, TakesTheLastLineThatNamesTheToolsExecutableFile) {
+TEST_F(Locator, TakesTheShellsAnswerAloneWhenItNamesTheToolsExecutableFile) {
     const std::string ideographicSpace = "\xE3\x80\x80", noBreakSpace = "\xC2\xA0";
     const std::string lineSeparator = "\xE2\x80\xA8", nextLine = "\xC2\x85";
     struct Case {
@@ -182,7 +182,15 @@ TEST_F(Locator, TakesTheLastLineThatNamesTheToolsExecutableFile) {
         // zsh names the failing file first, so such an error line begins with "/" too.
         {"start-up error ahead", std::nullopt, 0, "tovik-no-such-command\n", "", "@"},
         {"start-up program, no tool", std::nullopt, 0, "print /bin/sh\n", "", std::nullopt},
+        // Another executable named like the tool, printed by a start-up file: never the answer.
+        {"start-up prints a tool, none on the path", std::nullopt, 0, "print ~/other/tovik\n", "",
+         std::nullopt},
+        {"start-up prints a tool after the answer", std::nullopt, 0,
+         "{ sleep 0.3; print ~/other/tovik } &\n", "", "@"},
+        {"background job prints a tool, none on the path", std::nullopt, 0,
+         "{ sleep 0.3; print ~/other/tovik } &\n", "", std::nullopt},
     };
+    writeFile(home.path() + "/other/tovik", standIn, 0755);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(standInOnPath());

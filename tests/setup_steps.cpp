@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
@@ -61,61 +63,71 @@ class SetupSteps : public testing::Test {
     std::deque<ScopedVariable> environment;
 };
 
-// Each list has its own tool path and its own moment from which pair files count.
+// Each list has its own tool path.
 TEST_F(SetupSteps, TwoListsShareNothing) {
     enter({{"TOVIK_STANDIN_PAIR_NO_FILE", "1"}});
     sandbox.placeTool(localTool());
     const std::vector<Step> first = steps();
-    const Moment firstBuilt = platform::now();
-    std::this_thread::sleep_for(100ms);
     const std::vector<Step> second = steps();
-    // Counts for the first list (its moment is at most firstBuilt - 2 s), not for the second.
-    placePairFile("between.tovikpair", firstBuilt - 2s + 50ms);
 
     EXPECT_EQ(run(first[GetTool]).note, "already here: " + localTool());
     StepOutcome unset = run(second[StartAgent]);
     EXPECT_FALSE(unset.ok) << "the second list's tool path was filled by the first list";
     EXPECT_EQ(sandbox.calls(), Calls{});
-    EXPECT_TRUE(run(first[Pair]).ok);
-
-    EXPECT_TRUE(run(second[GetTool]).ok);
-    StepOutcome late = run(second[Pair]);
-    EXPECT_FALSE(late.ok);
-    EXPECT_EQ(late.note, "paired, but no file written (TOVIK_STANDIN_PAIR_NO_FILE)");
 }
 
-// A pair file counts from two seconds before the list was made; when none counts, the note
-// is the pair command's own last line.
-TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeTheListWasMade) {
+// A pair file counts from two seconds before the pair command of this attempt, whenever the
+// list was made; when none counts, the note is the pair command's own last line.
+TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommand) {
     enter({{"TOVIK_STANDIN_PAIR_NO_FILE", "1"}});
     sandbox.placeTool(localTool());
+    const std::vector<Step> list = steps();
+    ASSERT_TRUE(run(list[GetTool]).ok);
+    // The list is older than any file counts for.
+    std::this_thread::sleep_for(2500ms);
     struct Case {
-        std::chrono::milliseconds beforeList;
+        std::chrono::milliseconds beforeCommand;
         bool found;
     };
-    for (const Case& c : {Case{1900ms, true}, Case{2100ms, false}}) {
-        SCOPED_TRACE(c.beforeList.count());
+    for (const Case& c : {Case{1800ms, true}, Case{2100ms, false}}) {
+        SCOPED_TRACE(c.beforeCommand.count());
         std::filesystem::remove_all(desktop());
-        // Made again should the machine have stalled in between, blurring the boundary.
-        Moment before;
-        Moment after;
-        std::vector<Step> list;
-        for (int attempt = 0; attempt < 10 && (list.empty() || after - before >= 100ms);
-             ++attempt) {
-            before = platform::now();
-            list = steps();
-            after = platform::now();
-        }
-        ASSERT_LT(after - before, 100ms) << "too slow to tell the boundary";
-        placePairFile("p.tovikpair", (c.found ? before : after) - c.beforeList);
+        placePairFile("p.tovikpair", platform::now() - c.beforeCommand);
 
-        ASSERT_TRUE(run(list[GetTool]).ok);
         StepOutcome paired = run(list[Pair]);
         EXPECT_EQ(paired.ok, c.found) << paired.note;
         EXPECT_EQ(paired.note, c.found
                                    ? "the Tovik app asks you to confirm"
                                    : "paired, but no file written (TOVIK_STANDIN_PAIR_NO_FILE)");
     }
+}
+
+// The first attempt writes a pair file and fails; the second writes another: that one opens.
+TEST_F(SetupSteps, TryingAgainOpensThePairFileThatAttemptWrote) {
+    enter({{"TOVIK_STANDIN_PAIR_FAIL_ONCE", sandbox.home + "/failed-once"}});
+    sandbox.placeTool(localTool());
+    const std::vector<Step> list = steps();
+    ASSERT_TRUE(run(list[GetTool]).ok);
+
+    EXPECT_FALSE(run(list[Pair]).ok);
+    const auto written = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(desktop()))
+            names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = written();
+    ASSERT_EQ(before.size(), 1u);
+    std::this_thread::sleep_for(1100ms); // a name of its own: the stand-in names by the second
+    EXPECT_TRUE(run(list[Pair]).ok);
+    std::vector<std::string> after = written();
+    ASSERT_EQ(after.size(), 2u);
+    std::erase(after, before.front());
+
+    const Calls calls = sandbox.calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back().back(), desktop() + "/" + after.front());
 }
 
 // The notes show paths as text, with one slash after the home; the openers get the bytes.

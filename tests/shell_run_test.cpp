@@ -1,5 +1,6 @@
 #include "shell/command_observer.h"
 #include "shell/quote.h"
+#include "shell/running_command.h"
 #include "shell/shell.h"
 #include "shell_support.h"
 
@@ -143,17 +144,53 @@ TEST(Shell, SyntaxErrorGivesZshsMessage) {
     EXPECT_NE(result.out.find("parse error"), std::string::npos) << result.out;
 }
 
-TEST(Shell, ReturnsOutputLargerThan64MiBWhole) {
+// Every byte reaches the observer (the log and Details); the result keeps only the output's
+// end, from a line's start, which is all its readers want.
+TEST(Shell, HandsALongOutputWholeToTheObserverAndKeepsItsLastLines) {
     std::string expected;
     for (int i = 1; i <= 9000000; ++i) {
         expected += std::to_string(i);
         expected += '\n';
     }
     ASSERT_GT(expected.size(), std::size_t{64} << 20);
+    Recorder recorder;
+    observeCommands(&recorder);
     ShellResult result = shell("seq 1 9000000");
+    observeCommands(nullptr);
+
     EXPECT_TRUE(result.ok);
-    EXPECT_EQ(result.out.size(), expected.size());
-    EXPECT_TRUE(result.out == expected);
+    EXPECT_TRUE(recorder.seen == "start seq 1 9000000\n" + expected + "end 0\n");
+    ASSERT_GT(result.out.size(), 1000u);
+    EXPECT_LE(result.out.size(), std::size_t{64} << 10);
+    EXPECT_TRUE(expected.ends_with(result.out));
+    EXPECT_EQ(expected[expected.size() - result.out.size() - 1], '\n');
+}
+
+// A stop ends every command still running, each in a session of its own: one that sent its
+// own output elsewhere (its output ended long before it does) and one started beside it on
+// another thread, as a page opener is. In a child process, as a stop lasts for good.
+TEST(Shell, AStopEndsEveryRunningCommandAlsoOnceItsOutputHasEnded) {
+    fixtures::TempDir folder;
+    const std::string log = folder / "own.log";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const std::string ownOutput =
+            "exec >>" + shellQuote(log) + " 2>&1; print serving; sleep 600";
+        std::thread step([&ownOutput] { shell(ownOutput); });
+        std::thread opener([] { shell("sleep 600"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto stopped = std::chrono::steady_clock::now();
+        running_command::stop();
+        step.join();
+        opener.join();
+        _exit(std::chrono::steady_clock::now() - stopped < std::chrono::seconds(2) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "a command outlived the stop by seconds";
+    EXPECT_EQ(fixtures::readFile(log), "serving\n");
 }
 
 // The shell's end is the command's end: a job it left behind with the output open is neither
