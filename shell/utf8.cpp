@@ -1,14 +1,11 @@
 #include "shell/utf8.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-constexpr std::size_t kBlock = 32;
 
 struct Sequence {
     std::size_t length; // of the well-formed character, or of the maximal ill-formed subpart
@@ -55,23 +52,10 @@ Sequence scanSequence(const unsigned char* p, std::size_t available) {
     return {trailing + 1, true};
 }
 
-bool blockIsAscii(const unsigned char* p) {
-    std::uint64_t words[kBlock / 8];
-    std::memcpy(words, p, kBlock);
-    std::uint64_t any = 0;
-    for (std::uint64_t word : words)
-        any |= word;
-    return (any & 0x8080808080808080ULL) == 0;
-}
-
 // Offset of the first ill-formed byte, or the size when there is none.
 std::size_t wellFormedPrefix(const unsigned char* p, std::size_t size, std::size_t from) {
     std::size_t i = from;
     while (i < size) {
-        if (size - i >= kBlock && blockIsAscii(p + i)) {
-            i += kBlock;
-            continue;
-        }
         Sequence sequence = scanSequence(p + i, size - i);
         if (!sequence.wellFormed)
             return i;
