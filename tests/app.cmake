@@ -6,11 +6,11 @@ endif()
 
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
-tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_app Qt6::Widgets Qt6::Test
+tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_runner tovik_window Qt6::Widgets Qt6::Test
            LABELS threads)
 
 add_executable(app_child app_child.cpp)
-target_link_libraries(app_child PRIVATE tovik_app Qt6::Widgets)
+target_link_libraries(app_child PRIVATE tovik_entry Qt6::Widgets)
 target_include_directories(app_child PRIVATE ${PROJECT_SOURCE_DIR})
 
 tovik_test(app_process_test SOURCES app_process.cpp LIBS tovik_setup LABELS threads)
@@ -31,7 +31,7 @@ foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_clos
     set_tests_properties(app_x11_${case} PROPERTIES TIMEOUT 120)
 endforeach()
 
-tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_app)
+tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_window)
 
 # The whole installer on a headless Wayland compositor, with no X11 at all.
 add_test(NAME app_wayland_whole_run

@@ -9,7 +9,7 @@
 //   APP_CHILD_STOP_WHEN a file's path: once it exists, the window is closed with its close box,
 //                       or Cancel is pressed when APP_CHILD_STOP_BY is "cancel"
 // With a window it prints "button" once the Close button is on screen.
-#include "app/run_installer.h"
+#include "entry/run_installer.h"
 #include "shell/shell.h"
 
 #include <QApplication>
@@ -118,6 +118,6 @@ void watchTheWindow() {
 
 Q_COREAPP_STARTUP_FUNCTION(watchTheWindow)
 
-int main() {
-    runInstaller(stepsFromEnvironment);
+int main(int argc, char** argv) {
+    return runInstaller(argc, argv, stepsFromEnvironment);
 }
