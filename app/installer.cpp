@@ -77,8 +77,8 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
         if (!downloadPage_.empty())
             // The main thread never waits for the opener.
             end.openDownloadPage = [this] {
-                openers_.push_back(platform::startThread(
-                    [page = downloadPage_] { opener::openAddress(page); }));
+                openers_.push_back(
+                    platform::startThread([page = downloadPage_] { opener::openAddress(page); }));
             };
         break;
     case Remedy::network:

@@ -1,5 +1,8 @@
-# The installer window and step runner: in-process tests on Qt's offscreen platform, tests of
-# how the process ends through a child program, and the real program in a real X window.
+# The step runner and its log through a view that records what it is told, then the installer
+# window: in-process tests on Qt's offscreen platform, tests of how the process ends through a
+# child program, and the real program in a real X window.
+tovik_test(app_installer_test SOURCES app_installer.cpp LIBS tovik_runner LABELS threads)
+
 if(NOT TOVIK_WINDOW)
     return()
 endif()
@@ -42,6 +45,3 @@ set_tests_properties(app_wayland_whole_run PROPERTIES TIMEOUT 180)
 tovik_test(app_stop_test SOURCES app_stop.cpp LIBS tovik_shell)
 add_dependencies(app_stop_test app_child)
 target_compile_definitions(app_stop_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
-
-# The run's log and a failed step's details, from real commands.
-tovik_test(app_log_test SOURCES app_log.cpp LIBS tovik_runner)

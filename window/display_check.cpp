@@ -111,15 +111,15 @@ CannotStart startFailed = nullptr;
 
 void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg)
-        startFailed("the window system did not start" +
-                    (startingPlatform.empty() ? std::string() : " on \"" + startingPlatform + "\""));
+        startFailed("the window system did not start" + (startingPlatform.empty()
+                                                             ? std::string()
+                                                             : " on \"" + startingPlatform + "\""));
     (void)context;
     std::lock_guard<std::mutex> hold(heldLock);
     held.push_back(text.toStdString());
 }
 
 } // namespace
-
 
 DisplayCheck checkDisplay(const DisplayWorld& world) {
     if (!displayNamed(world))

@@ -161,8 +161,9 @@ void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
 
 void InstallerWindow::stepEnded(std::size_t index, bool ok, const std::string& note) {
     runOnMainSync([&] {
-        const auto shown = std::find_if(steps_.rbegin(), steps_.rend(),
-                                        [index](const ShownStep& step) { return step.index == index; });
+        const auto shown =
+            std::find_if(steps_.rbegin(), steps_.rend(),
+                         [index](const ShownStep& step) { return step.index == index; });
         if (shown == steps_.rend())
             return;
         setBusy(shown->line, false);
@@ -177,8 +178,9 @@ void InstallerWindow::runEnded(const RunEnd& end) {
 
 void InstallerWindow::retryingFrom(std::size_t index) {
     runOnMainSync([&] {
-        const auto from = std::find_if(steps_.begin(), steps_.end(),
-                                       [index](const ShownStep& step) { return step.index >= index; });
+        const auto from =
+            std::find_if(steps_.begin(), steps_.end(),
+                         [index](const ShownStep& step) { return step.index >= index; });
         // The final line, the last of all, goes with the step's lines.
         const Line first = from != steps_.end() ? from->line : lines_.size() - (running_ ? 0 : 1);
         steps_.erase(from, steps_.end());
@@ -186,7 +188,8 @@ void InstallerWindow::retryingFrom(std::size_t index) {
     });
 }
 
-InstallerWindow::Line InstallerWindow::addLine(const std::string& text, LineColor color, bool small) {
+InstallerWindow::Line InstallerWindow::addLine(const std::string& text, LineColor color,
+                                               bool small) {
     // A step has begun: the run is under way until its end.
     awake_.hold();
     StatusLine* line = StatusLine::make(qtText(text), fontOfSize(small ? kSmallSize : kLineSize),
