@@ -3,6 +3,9 @@
 # child program, and the real program in a real X window.
 tovik_test(app_installer_test SOURCES app_installer.cpp LIBS tovik_runner LABELS threads)
 
+# The run's log and a failed step's details, from real commands.
+tovik_test(app_log_test SOURCES app_log.cpp LIBS tovik_runner)
+
 if(NOT TOVIK_WINDOW)
     return()
 endif()
