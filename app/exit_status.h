@@ -15,6 +15,11 @@ inline constexpr int usageOrDisplay = 2;
 // Another copy of the installer is already running for this user.
 inline constexpr int alreadyRunning = 3;
 
+// The status of a program whose latest run ended so.
+inline constexpr int ofRun(bool everyStepDone) {
+    return everyStepDone ? allDone : notFinished;
+}
+
 struct Meaning {
     int status;
     const char* text;

@@ -1,6 +1,10 @@
 // The texts that end a run, in the window and on a terminal.
 #pragma once
 
+#include "app/run_view.h"
+
+#include <string>
+
 namespace final_lines {
 
 #ifdef __APPLE__
@@ -27,5 +31,21 @@ inline constexpr const char* terminalDone = "Done.";
 inline constexpr const char* terminalNotFinished = "Not finished. To finish by hand, run:";
 // The log's path follows it.
 inline constexpr const char* terminalLog = "Log: ";
+
+// After a failure that the command for Terminal cannot mend: the sentence that stands in its
+// place, in the window and on a terminal alike. Empty when the command can mend it.
+inline std::string inPlaceOfCommand(const RunEnd& end) {
+    switch (end.outcome) {
+    case RunEnd::Outcome::needsNewInstaller:
+        return end.downloadPage.empty() ? newInstallerWhereFrom
+                                        : newInstallerFrom + end.downloadPage;
+    case RunEnd::Outcome::needsNetwork:
+        return networkFirst;
+    case RunEnd::Outcome::allDone:
+    case RunEnd::Outcome::finishInTerminal:
+        break;
+    }
+    return {};
+}
 
 } // namespace final_lines

@@ -1,36 +1,65 @@
-// The step runner: runs the setup steps in order on a worker thread and keeps the view's
-// status lines up to date, logs every command they run, then ends the process
-// (TOVIK_INSTALL_QUIT) or hands the view the run's end, with a way to try a failed step again.
+// The step runner: runs the setup steps in order, stopping at the first failure, tells its view
+// what happens to each step and to the run, and logs every command they run. After a failure
+// the run's end offers to try the failed step and those after it again.
 #pragma once
 
-#include "app/installer_view.h"
+#include "app/run_log.h"
+#include "app/run_view.h"
+#include "app/step_details.h"
 #include "setup/install_settings.h"
 #include "setup/step.h"
 #include "setup/steps.h"
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 class Installer {
   public:
     // Where the list of steps comes from; the real setup steps unless a caller brings its own.
+    // Asked once, by the first run.
     using StepSource = std::function<std::vector<Step>()>;
 
-    // After a script that is not the expected one, the final line names downloadPage, where a
-    // new installer comes from, and offers to open it (none when empty).
-    explicit Installer(InstallerView& view, StepSource stepSource = steps,
+    // After a script that is not the expected one, the run's end names downloadPage, where a
+    // new installer comes from, and offers to open it (none when empty). Starts the log.
+    explicit Installer(RunView& view, StepSource stepSource = steps,
                        std::string downloadPage = ::downloadPage);
+    // Waits for the worker thread and for an opener of the download page still under way.
+    ~Installer();
+    Installer(const Installer&) = delete;
+    Installer& operator=(const Installer&) = delete;
 
-    // Worker thread only: runs the steps in order, stopping at the first failure, then shows
-    // the final line and either ends the process (TOVIK_INSTALL_QUIT) or hands the view the
-    // run's end. Its tryAgain, called on the main thread, takes the failed step's lines away
-    // and runs that step and those after it on a new worker, once the earlier one is done
-    // with the run; the steps keep what they share.
-    void work();
+    // Runs the steps on the calling thread and returns once the view has the run's end;
+    // whether every step succeeded. Trying again runs on the installer's own worker thread.
+    bool run();
+    // Runs them on the installer's own worker thread; returns at once.
+    void start();
 
   private:
-    InstallerView& view_;
+    // Keeps what the commands of the step under way do, in the log and in its details.
+    struct Recorder final : CommandObserver {
+        void commandStarted(const std::string& commandLine) override;
+        void commandOutput(std::string_view bytes) override;
+        void commandEnded(const ShellResult& result) override;
+
+        RunLog log;
+        StepDetails details;
+    };
+
+    bool runFrom(std::size_t first);
+    // Main thread: once the worker is done with the last run, tries again from `first` on it.
+    void tryAgainFrom(std::size_t first);
+    RunEnd failedEnd(std::size_t failed, Remedy remedy);
+
+    RunView& view_;
     StepSource stepSource_;
-    std::string downloadPage_;
+    const std::string downloadPage_;
+    // What the steps share lasts from a run to its tries again.
+    std::vector<Step> steps_;
+    bool stepsTaken_ = false;
+    Recorder recorder_;
+    std::thread worker_;
+    // Main thread only.
+    std::vector<std::thread> openers_;
 };

@@ -5,7 +5,6 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/output.h"
-#include "platform/process.h"
 #include "shell/shown_text.h"
 
 #include <unistd.h>
@@ -16,6 +15,11 @@ constexpr const char* kClearLine = "\r\033[K";
 constexpr const char* kGreen = "\033[32m";
 constexpr const char* kRed = "\033[31m";
 constexpr const char* kPlain = "\033[0m";
+// Each mark is one character and two spaces.
+constexpr const char* kRunningMark = "\u2026";
+constexpr const char* kDoneMark = "\u2713";
+constexpr const char* kFailedMark = "\u2717";
+constexpr const char* kAfterMark = "  ";
 constexpr const char* kNoteSeparator = " \u2014 ";
 
 } // namespace
@@ -31,76 +35,33 @@ StandardOutputView::Style StandardOutputView::styleFor(int fd) {
     return {true, platform::environmentValue("NO_COLOR").value_or("").empty()};
 }
 
-InstallerView::Line StandardOutputView::addLine(const std::string& given, LineColor color,
-                                                bool small) {
-    const std::string text = shownText(given);
-    if (small && open_) {
-        finishOpenLine(text, color);
-    } else if (small) {
-        write(text + "\n");
-    } else {
-        finishOpenLine();
-        open_ = OpenLine{count_, text};
-    }
-    return count_++;
+void StandardOutputView::stepStarted(std::size_t, const std::string& title) {
+    running_ = shownText(title);
+    if (style_.inPlace)
+        write(kClearLine + (kRunningMark + (kAfterMark + *running_)));
 }
 
-void StandardOutputView::setLineText(Line line, const std::string& text) {
-    if (!open_ || open_->line != line)
-        return;
-    open_->text = shownText(text);
-    if (open_->busy)
-        showInPlace();
+void StandardOutputView::stepEnded(std::size_t, bool ok, const std::string& note) {
+    std::string mark = ok ? kDoneMark : kFailedMark;
+    if (style_.colour)
+        mark = (ok ? kGreen : kRed) + mark + kPlain;
+    std::string line = mark + kAfterMark + running_.value_or("");
+    if (!note.empty())
+        line += kNoteSeparator + shownText(note);
+    running_.reset();
+    write((style_.inPlace ? kClearLine : "") + line + "\n");
 }
 
-void StandardOutputView::setBusy(Line line, bool busy) {
-    if (!open_ || open_->line != line)
-        return;
-    open_->busy = busy;
-    if (busy)
-        showInPlace();
-}
-
-void StandardOutputView::endRun(const RunEnd& end) {
-    finishOpenLine();
-    if (end.allDone)
+void StandardOutputView::runEnded(const RunEnd& end) {
+    if (end.allDone())
         write(std::string(final_lines::terminalDone) + "\n");
-    else if (!end.notFinished.empty())
-        write(end.notFinished + "\n");
+    else if (end.outcome != RunEnd::Outcome::finishInTerminal)
+        write(final_lines::inPlaceOfCommand(end) + "\n");
     else
         write(std::string(final_lines::terminalNotFinished) + "\n" +
               shownText(end.terminalCommand) + "\n");
     if (!end.logPath.empty() && platform::modificationTime(end.logPath))
         write(final_lines::terminalLog + shownText(end.logPath) + "\n");
-}
-
-void StandardOutputView::endProcess(int status) {
-    platform::endProcess(status);
-}
-
-void StandardOutputView::showInPlace() {
-    if (style_.inPlace)
-        write(kClearLine + open_->text);
-}
-
-void StandardOutputView::finishOpenLine(const std::string& note, LineColor noteColor) {
-    if (!open_)
-        return;
-    std::string text = marked(open_->text, noteColor);
-    if (!note.empty())
-        text += kNoteSeparator + note;
-    open_.reset();
-    write((style_.inPlace ? kClearLine : "") + text + "\n");
-}
-
-// The mark is what comes before the first space: green when the step's note says it went
-// well, red when it says it failed.
-std::string StandardOutputView::marked(const std::string& text, LineColor noteColor) const {
-    const std::size_t space = text.find(' ');
-    if (!style_.colour || space == std::string::npos || noteColor == LineColor::label)
-        return text;
-    const char* colour = noteColor == LineColor::systemRed ? kRed : kGreen;
-    return colour + text.substr(0, space) + kPlain + text.substr(space);
 }
 
 void StandardOutputView::write(const std::string& text) {

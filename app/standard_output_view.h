@@ -9,13 +9,12 @@
 // by hand.
 #pragma once
 
-#include "app/installer_view.h"
+#include "app/run_view.h"
 
 #include <optional>
 #include <string>
-#include <vector>
 
-class StandardOutputView final : public InstallerView {
+class StandardOutputView final : public RunView {
   public:
     struct Style {
         // The running step's line shown and redrawn in place.
@@ -31,31 +30,18 @@ class StandardOutputView final : public InstallerView {
     // NO_COLOR holds something, colour; anything else gets plain lines.
     static Style styleFor(int fd);
 
-    Line addLine(const std::string& text, LineColor color, bool small) override;
-    void setLineText(Line line, const std::string& text) override;
-    void setBusy(Line line, bool busy) override;
-    void removeLinesFrom(Line) override {}
-    void endRun(const RunEnd& end) override;
-    void runOnMain(const std::function<void()>& job) override { job(); }
-    [[noreturn]] void endProcess(int status) override;
+    void stepStarted(std::size_t index, const std::string& title) override;
+    void stepEnded(std::size_t index, bool ok, const std::string& note) override;
+    void runEnded(const RunEnd& end) override;
+    // A run without a window is never tried again.
+    void retryingFrom(std::size_t) override {}
 
   private:
-    // The step line that has not been written whole yet: it waits for its note.
-    struct OpenLine {
-        Line line;
-        std::string text;
-        bool busy = false;
-    };
-
-    void showInPlace();
-    // Writes the open line with its note (if any) and ends it.
-    void finishOpenLine(const std::string& note = {}, LineColor noteColor = LineColor::label);
-    std::string marked(const std::string& text, LineColor noteColor) const;
     // Stops the run when the text cannot be written.
     void write(const std::string& text);
 
     int fd_;
     Style style_;
-    Line count_ = 0;
-    std::optional<OpenLine> open_;
+    // The running step's title, as shown text: its line waits for the step's end.
+    std::optional<std::string> running_;
 };

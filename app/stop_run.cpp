@@ -17,8 +17,7 @@ void stopRun() {
     running_command::stop();
     // Nothing is flushed: a signal may have come while a thread held a stream's lock. The
     // views write each line out whole as it comes.
-    platform::endProcessAtOnce(lastRunAllDone.load() ? exit_status::allDone
-                                                     : exit_status::notFinished);
+    platform::endProcessAtOnce(exit_status::ofRun(lastRunAllDone.load()));
 }
 
 void recordRunEnd(bool allDone) {

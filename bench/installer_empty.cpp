@@ -1,9 +1,9 @@
 // The installer's entry point with an empty step list: the window, the runner and the way
 // out, without any command, for measuring what the program costs next to a bare window.
-#include "app/run_installer.h"
+#include "entry/run_installer.h"
 
 #include <vector>
 
-int main() {
-    runInstaller([] { return std::vector<Step>{}; });
+int main(int argc, char** argv) {
+    return runInstaller(argc, argv, [] { return std::vector<Step>{}; });
 }

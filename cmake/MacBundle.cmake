@@ -1,5 +1,5 @@
 # What the Mac app bundle "Install tovik.app" says about itself, its icon and where it finds
-# its frameworks. app/CMakeLists.txt calls tovik_bundle() on the installer's target; the
+# its frameworks. entry/CMakeLists.txt calls tovik_bundle() on the installer's target; the
 # Info.plist test renders data/macos/Info.plist.in with the same values, the way CMake does
 # for a bundle. Its oldest macOS is CMAKE_OSX_DEPLOYMENT_TARGET (cmake/MacosMinimum.cmake).
 

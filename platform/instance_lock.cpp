@@ -2,6 +2,7 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/quiet_send.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -68,17 +69,6 @@ std::string readAll(int fd) {
 
 bool alive(long pid) {
     return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
-// A copy that ends between our connecting and sending must not end this one with SIGPIPE.
-int quietSendFlags([[maybe_unused]] int fd) {
-#ifdef __APPLE__
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof on);
-    return 0;
-#else
-    return MSG_NOSIGNAL;
-#endif
 }
 
 // False when the path is too long for a socket's address.

@@ -1,12 +1,11 @@
 #include "platform/output.h"
 
-#include "platform/process.h"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <system_error>
 
 namespace platform {
 
@@ -30,23 +29,42 @@ void ignoreBrokenPipes() {
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-void whenReaderGone(int fd, std::function<void()> gone) {
-    runInBackground([fd, gone = std::move(gone)] {
-        // Asking for no event at all still reports an error or a hang-up, and nothing else.
-        pollfd watched{fd, 0, 0};
-        while (true) {
-            const int ready = poll(&watched, 1, -1);
-            if (ready < 0 && errno == EINTR)
-                continue;
-            if (ready < 0 || (watched.revents & POLLNVAL) != 0)
-                return;
-            if ((watched.revents & (POLLERR | POLLHUP)) != 0)
-                gone();
-            // Anything else ready means the descriptor always is: nothing to wait for.
-            if (ready > 0)
-                return;
-        }
-    });
+ReaderWatch::ReaderWatch(int fd, std::function<void()> gone) : gone_(std::move(gone)) {
+    if (pipe(wake_) != 0)
+        return;
+    try {
+        thread_ = std::thread([this, fd] { watch(fd); });
+    } catch (const std::system_error&) {
+        // Unwatched, a reader that goes is still noticed by the next failed write.
+        close(wake_[0]);
+        close(wake_[1]);
+        wake_[1] = -1;
+    }
+}
+
+ReaderWatch::~ReaderWatch() {
+    if (wake_[1] < 0)
+        return;
+    close(wake_[1]);
+    thread_.join();
+    close(wake_[0]);
+}
+
+void ReaderWatch::watch(int fd) {
+    // Asking for no event at all still reports an error or a hang-up, and nothing else.
+    pollfd watched[] = {{fd, 0, 0}, {wake_[0], POLLIN, 0}};
+    while (true) {
+        const int ready = poll(watched, 2, -1);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || watched[1].revents != 0 || (watched[0].revents & POLLNVAL) != 0)
+            return;
+        if ((watched[0].revents & (POLLERR | POLLHUP)) != 0)
+            gone_();
+        // Anything else ready means the descriptor always is: nothing to wait for.
+        if (ready > 0)
+            return;
+    }
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string_view>
+#include <thread>
 
 namespace platform {
 
@@ -16,8 +17,23 @@ bool writeAll(int fd, std::string_view text);
 // Commands started later get SIGPIPE back at its default.
 void ignoreBrokenPipes();
 
-// Calls `gone` on a thread of its own once the reader of fd has gone (the other end of a
-// pipe or a socket closed, the terminal hung up). Files and devices never call it.
-void whenReaderGone(int fd, std::function<void()> gone);
+// Watches fd on a thread of its own for as long as it lives, and calls `gone` there once the
+// reader has gone (the other end of a pipe or a socket closed, the terminal hung up). Files
+// and devices never call it. Destroyed, it stops watching and waits for its thread.
+class ReaderWatch {
+  public:
+    ReaderWatch(int fd, std::function<void()> gone);
+    ~ReaderWatch();
+    ReaderWatch(const ReaderWatch&) = delete;
+    ReaderWatch& operator=(const ReaderWatch&) = delete;
+
+  private:
+    void watch(int fd);
+
+    std::function<void()> gone_;
+    // A pipe whose closed end wakes the thread when the watch ends; -1 when none could be had.
+    int wake_[2] = {-1, -1};
+    std::thread thread_;
+};
 
 } // namespace platform

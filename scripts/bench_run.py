@@ -43,7 +43,7 @@ def script():
     zsh(f"gtk-launch {shlex.quote(store_app)} {pair} || xdg-open {pair}")
 
 candidates = {
-    "installer": program([build + "/app/tovik-installer"]),
+    "installer": program([build + "/entry/tovik-installer"]),
     "bare window": program([build + "/bench/bench_window_bare"]),
     "bare + label": program([build + "/bench/bench_window_bare", "--label"]),
     "plain script": script,

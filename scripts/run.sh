@@ -15,6 +15,6 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_TESTS=ON 
 cmake --build build -j "$(nproc 2>/dev/null || echo 2)" --target tovik-installer
 
 if [ -n "${DISPLAY:-}" ] && [ -z "${CI:-}" ]; then
-    exec scripts/sandbox.sh build/app/tovik-installer
+    exec scripts/sandbox.sh build/entry/tovik-installer
 fi
-scripts/screenshot.sh build/app/tovik-installer build/installer-window.png
+scripts/screenshot.sh build/entry/tovik-installer build/installer-window.png

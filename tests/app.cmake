@@ -1,16 +1,22 @@
-# The installer window and step runner: in-process tests on Qt's offscreen platform, tests of
-# how the process ends through a child program, and the real program in a real X window.
+# The step runner and its log through a view that records what it is told, then the installer
+# window: in-process tests on Qt's offscreen platform, tests of how the process ends through a
+# child program, and the real program in a real X window.
+tovik_test(app_installer_test SOURCES app_installer.cpp LIBS tovik_runner LABELS threads)
+
+# The run's log and a failed step's details, from real commands.
+tovik_test(app_log_test SOURCES app_log.cpp LIBS tovik_runner)
+
 if(NOT TOVIK_WINDOW)
     return()
 endif()
 
 find_package(Qt6 REQUIRED COMPONENTS Test)
 
-tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_app Qt6::Widgets Qt6::Test
+tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_runner tovik_window Qt6::Widgets Qt6::Test
            LABELS threads)
 
 add_executable(app_child app_child.cpp)
-target_link_libraries(app_child PRIVATE tovik_app Qt6::Widgets)
+target_link_libraries(app_child PRIVATE tovik_entry Qt6::Widgets)
 target_include_directories(app_child PRIVATE ${PROJECT_SOURCE_DIR})
 
 tovik_test(app_process_test SOURCES app_process.cpp LIBS tovik_setup LABELS threads)
@@ -31,7 +37,7 @@ foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_clos
     set_tests_properties(app_x11_${case} PROPERTIES TIMEOUT 120)
 endforeach()
 
-tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_app)
+tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_window)
 
 # The whole installer on a headless Wayland compositor, with no X11 at all.
 add_test(NAME app_wayland_whole_run
@@ -42,6 +48,3 @@ set_tests_properties(app_wayland_whole_run PROPERTIES TIMEOUT 180)
 tovik_test(app_stop_test SOURCES app_stop.cpp LIBS tovik_shell)
 add_dependencies(app_stop_test app_child)
 target_compile_definitions(app_stop_test PRIVATE APP_CHILD_PATH="$<TARGET_FILE:app_child>")
-
-# The run's log and a failed step's details, from real commands.
-tovik_test(app_log_test SOURCES app_log.cpp LIBS tovik_runner)

@@ -11,7 +11,7 @@
 //   APP_CHILD_BESIDE    a command line run through the shell runner on a thread of its own as
 //                       the steps start, as the download page's opener runs beside a step
 // With a window it prints "button" once the Close button is on screen.
-#include "app/run_installer.h"
+#include "entry/run_installer.h"
 #include "shell/shell.h"
 
 #include <QApplication>
@@ -122,6 +122,6 @@ void watchTheWindow() {
 
 Q_COREAPP_STARTUP_FUNCTION(watchTheWindow)
 
-int main() {
-    runInstaller(stepsFromEnvironment);
+int main(int argc, char** argv) {
+    return runInstaller(argc, argv, stepsFromEnvironment);
 }

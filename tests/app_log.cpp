@@ -44,21 +44,17 @@ testing::AssertionResult sameText(const std::string& seen, const std::string& ex
            << "\"";
 }
 
-// The view a run reports to, kept as plain lines and the run's end.
-class RecordingView final : public InstallerView {
+// The view a run reports to, kept as what it was told of the steps, and the run's end.
+class RecordingView final : public RunView {
   public:
-    Line addLine(const std::string& text, LineColor, bool) override {
-        lines.push_back(text);
-        return lines.size() - 1;
+    void stepStarted(std::size_t, const std::string& title) override { told.push_back(title); }
+    void stepEnded(std::size_t, bool ok, const std::string& note) override {
+        told.push_back((ok ? "done: " : "failed: ") + note);
     }
-    void setLineText(Line line, const std::string& text) override { lines.at(line) = text; }
-    void setBusy(Line, bool) override {}
-    void removeLinesFrom(Line first) override { lines.resize(first); }
-    void endRun(const RunEnd& runEnd) override { end = runEnd; }
-    void runOnMain(const std::function<void()>& job) override { job(); }
-    [[noreturn]] void endProcess(int) override { std::abort(); }
+    void runEnded(const RunEnd& runEnd) override { end = runEnd; }
+    void retryingFrom(std::size_t) override {}
 
-    std::vector<std::string> lines;
+    std::vector<std::string> told;
     RunEnd end;
 };
 
@@ -75,7 +71,7 @@ const std::string kFailing = "print -u2 'error: it broke'; print 'hint: try agai
 
 RecordingView runSteps(std::vector<Step> list) {
     RecordingView view;
-    Installer(view, [list] { return list; }).work();
+    Installer(view, [list] { return list; }).run();
     return view;
 }
 
@@ -196,8 +192,8 @@ TEST_F(RunLogTest, ALogThatCannotBeWrittenLeavesTheRunAsItWouldBe) {
 
         const RecordingView run = runSteps(failingRun());
 
-        EXPECT_EQ(run.lines, usual.lines);
-        EXPECT_EQ(run.end.allDone, usual.end.allDone);
+        EXPECT_EQ(run.told, usual.told);
+        EXPECT_EQ(run.end.allDone(), usual.end.allDone());
         EXPECT_EQ(run.end.details, usual.end.details);
         EXPECT_EQ(run.end.logPath, "");
         EXPECT_TRUE(isEmptyFolder(elsewhere));

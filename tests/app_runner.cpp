@@ -5,7 +5,6 @@
 #include "app_window_run.h"
 #include "fixtures/temp_dir.h"
 #include "platform/instance_lock.h"
-#include "platform/process.h"
 #include "setup/install_settings.h"
 #include "window/bring_to_front.h"
 #include "window/icon_pixels.h"
@@ -45,6 +44,7 @@ namespace {
 using app_test::SeenLine;
 using app_test::WindowRun;
 using ui::InstallerWindow;
+using ui::LineColor;
 using ui::StatusLine;
 
 // The tests run on Linux, where nothing is put in the Trash.
@@ -393,9 +393,9 @@ TEST_F(InstallerWindowTest, ALineTakesTheOtherKindInPlaceWhenItsTextNeedsIt) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const std::string longWord = "/tmp/" + std::string(100, 'p');
-    const InstallerView::Line first = window.addLine("first", LineColor::label, false);
-    const InstallerView::Line changing = window.addLine("short", LineColor::systemRed, true);
-    const InstallerView::Line last = window.addLine("last", LineColor::label, false);
+    const InstallerWindow::Line first = window.addLine("first", LineColor::label, false);
+    const InstallerWindow::Line changing = window.addLine("short", LineColor::systemRed, true);
+    const InstallerWindow::Line last = window.addLine("last", LineColor::label, false);
     window.setBusy(changing, true);
     window.statusLine(changing)->widget()->setFocus();
     QCoreApplication::processEvents();
@@ -651,14 +651,15 @@ class FailedWindow {
   public:
     FailedWindow() {
         window.show();
-        window.addLine("\u2717  Start", LineColor::label, false);
-        window.addLine("agent did not start", LineColor::systemRed, true);
+        window.stepStarted(0, "Start");
+        window.stepEnded(0, false, "agent did not start");
         RunEnd end;
+        end.outcome = RunEnd::Outcome::finishInTerminal;
         end.terminalCommand = kCommand;
         end.details = details;
         end.logPath = "/tmp/state/tovik-installer/install.log";
         end.tryAgain = [this] { ++triedAgain; };
-        window.endRun(end);
+        window.runEnded(end);
     }
 
     const std::string details = [] {
@@ -749,7 +750,7 @@ TEST_F(InstallerWindowTest, TryAgainHandsTheRunBackAndTheWindowReturnsToItsRunni
     EXPECT_EQ(failed.triedAgain, 1) << "a second press ran it again";
 
     // What the runner then does: takes away the failed step's lines, and runs it again.
-    window.removeLinesFrom(0);
+    window.retryingFrom(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(window.lineCount(), 0u);
     EXPECT_EQ(window.closeButton(), nullptr);
@@ -765,11 +766,10 @@ TEST_F(InstallerWindowTest, TryAgainHandsTheRunBackAndTheWindowReturnsToItsRunni
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(finished.count(), 0) << "Escape ended a run in progress";
 
-    window.addLine("\u2713  Start", LineColor::label, false);
-    RunEnd done;
-    done.allDone = true;
-    window.endRun(done);
-    EXPECT_EQ(window.statusLine(1)->text().toStdString(), kDone);
+    window.stepStarted(0, "Start");
+    window.stepEnded(0, true, "running");
+    window.runEnded(RunEnd{});
+    EXPECT_EQ(window.statusLine(2)->text().toStdString(), kDone);
     EXPECT_EQ(window.copyButton(), nullptr);
     ASSERT_NE(window.closeButton(), nullptr);
     EXPECT_EQ(window.exitStatus(), 0);
@@ -779,7 +779,7 @@ TEST_F(InstallerWindowTest, WhileTheRunGoesOnCancelAndTheCloseBoxStopItAndEscape
     InstallerWindow window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.addLine("\u2026  Start", LineColor::label, false);
+    window.stepStarted(0, "Start");
     QSignalSpy stopped(&window, &InstallerWindow::stopRequested);
     QSignalSpy finished(&window, &QDialog::finished);
 
@@ -795,8 +795,9 @@ TEST_F(InstallerWindowTest, WhileTheRunGoesOnCancelAndTheCloseBoxStopItAndEscape
 
     // Once the run is over the close box ends it, with the run's own status.
     RunEnd failedEnd;
+    failedEnd.outcome = RunEnd::Outcome::finishInTerminal;
     failedEnd.terminalCommand = kCommand;
-    window.endRun(failedEnd);
+    window.runEnded(failedEnd);
     window.close();
     EXPECT_EQ(stopped.count(), 2);
     EXPECT_EQ(finished.count(), 1);
@@ -805,10 +806,10 @@ TEST_F(InstallerWindowTest, WhileTheRunGoesOnCancelAndTheCloseBoxStopItAndEscape
 
 TEST_F(InstallerWindowTest, NoLineTakesTheFocusUntilTheUserMovesIntoIt) {
     InstallerWindow window;
-    window.addLine("\u2026  Start", LineColor::label, false);
+    window.stepStarted(0, "Start");
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.addLine("note", LineColor::secondaryLabel, true);
+    window.stepEnded(0, true, "note");
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), &window);
     QTest::keyClick(&window, Qt::Key_Tab);
@@ -993,7 +994,8 @@ TEST_P(QuitRequest, EndsTheWindowsLoopWithTheRunsStatus) {
         return StepOutcome{ok, ok ? "fine" : "broke"};
     });
     InstallerWindow window;
-    std::atomic<bool> workDone = false;
+    auto installer = std::make_unique<Installer>(
+        window, Installer::StepSource([step] { return std::vector<Step>{step}; }));
     int stops = 0;
     bool asked = false;
     bool timedOut = false;
@@ -1018,20 +1020,15 @@ TEST_P(QuitRequest, EndsTheWindowsLoopWithTheRunsStatus) {
     });
     limit.start(30000);
 
-    const int status = ui::runWindowLoop(
-        window,
-        [&workDone, step](InstallerView& view) {
-            Installer(view, Installer::StepSource([step] { return std::vector<Step>{step}; }))
-                .work();
-            workDone = true;
-        },
-        [&] {
-            if (++stops == 1)
-                release.set_value();
-        });
+    installer->start();
+    const int status = ui::runWindowLoop(window, [&] {
+        if (++stops == 1)
+            release.set_value();
+    });
     if (stops == 0 && duringRun)
         release.set_value();
-    EXPECT_TRUE(app_test::runEventsUntil([&] { return workDone.load(); }));
+    // Waits for the worker, done with the run once the window has shown its end.
+    installer.reset();
 
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(asked);
@@ -1058,30 +1055,32 @@ namespace {
 
 // Hands everything on to the window and keeps each run's end, so that the test can try again
 // the way the window's button does.
-class KeepingRunEnds final : public InstallerView {
+class KeepingRunEnds final : public RunView {
   public:
-    explicit KeepingRunEnds(InstallerView& window) : window_(window) {}
+    explicit KeepingRunEnds(RunView& window) : window_(window) {}
 
-    Line addLine(const std::string& text, LineColor color, bool small) override {
-        return window_.addLine(text, color, small);
+    void stepStarted(std::size_t index, const std::string& title) override {
+        window_.stepStarted(index, title);
     }
-    void setLineText(Line line, const std::string& text) override {
-        window_.setLineText(line, text);
+    void stepEnded(std::size_t index, bool ok, const std::string& note) override {
+        window_.stepEnded(index, ok, note);
     }
-    void setBusy(Line line, bool busy) override { window_.setBusy(line, busy); }
-    void removeLinesFrom(Line first) override { window_.removeLinesFrom(first); }
-    void endRun(const RunEnd& end) override {
-        ends.push_back(end);
-        window_.endRun(end);
+    void runEnded(const RunEnd& end) override {
+        window_.runEnded(end);
+        std::lock_guard<std::mutex> hold(lock_);
+        ends_.push_back(end);
     }
-    void runOnMain(const std::function<void()>& job) override { window_.runOnMain(job); }
-    [[noreturn]] void endProcess(int status) override { platform::endProcess(status); }
+    void retryingFrom(std::size_t index) override { window_.retryingFrom(index); }
 
-    // Main thread only.
-    std::vector<RunEnd> ends;
+    std::vector<RunEnd> ends() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return ends_;
+    }
 
   private:
-    InstallerView& window_;
+    RunView& window_;
+    mutable std::mutex lock_;
+    std::vector<RunEnd> ends_;
 };
 
 TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucceededAtOnce) {
@@ -1122,18 +1121,19 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
     ui::InstallerWindow window;
     window.show();
     KeepingRunEnds view(window);
-    std::thread worker([&] { Installer(view, [list] { return list; }).work(); });
-    ASSERT_TRUE(app_test::runEventsUntil([&] { return view.ends.size() == 1; }));
-    worker.join();
-    ASSERT_FALSE(view.ends[0].allDone);
-    ASSERT_TRUE(view.ends[0].tryAgain);
+    Installer installer(view, [list] { return list; });
+    installer.start();
+    ASSERT_TRUE(app_test::runEventsUntil([&] { return view.ends().size() == 1; }));
+    const RunEnd failed = view.ends()[0];
+    ASSERT_FALSE(failed.allDone());
+    ASSERT_TRUE(failed.tryAgain);
 
-    view.ends[0].tryAgain();
-    ASSERT_TRUE(app_test::runEventsUntil([&] { return view.ends.size() == 2; }));
+    failed.tryAgain();
+    ASSERT_TRUE(app_test::runEventsUntil([&] { return view.ends().size() == 2; }));
     QCoreApplication::processEvents();
 
-    EXPECT_TRUE(view.ends[1].allDone);
-    EXPECT_FALSE(view.ends[1].tryAgain);
+    EXPECT_TRUE(view.ends()[1].allDone());
+    EXPECT_FALSE(view.ends()[1].tryAgain);
     ASSERT_EQ(window.lineCount(), atOnce.size());
     for (std::size_t i = 0; i < atOnce.size(); ++i) {
         const StatusLine* line = window.statusLine(i);

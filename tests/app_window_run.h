@@ -1,6 +1,6 @@
 // Runs the step runner against a real installer window inside the test program, on Qt's
-// offscreen platform: the runner on a worker thread of its own, the event loop on the test's
-// thread until a condition holds.
+// offscreen platform: the run on a worker thread of its own (a try again on the runner's), the
+// event loop on the test's thread until a condition holds.
 #pragma once
 
 #include "app/installer.h"
@@ -59,8 +59,9 @@ class WindowRun {
     explicit WindowRun(Installer::StepSource stepSource, std::string page = downloadPage)
         : window((offscreenApplication(), std::make_unique<ui::InstallerWindow>())) {
         window->show();
-        worker_ = std::thread([this, stepSource, page] {
-            Installer(*window, stepSource, page).work();
+        installer_ = std::make_unique<Installer>(*window, stepSource, page);
+        worker_ = std::thread([this] {
+            installer_->run();
             finished_ = true;
         });
     }
@@ -68,10 +69,12 @@ class WindowRun {
     explicit WindowRun(std::vector<Step> list)
         : WindowRun(Installer::StepSource([list] { return list; })) {}
 
-    // The worker may still be waiting for the main thread: the loop runs until it is done.
+    // The worker may still be waiting for the main thread: the loop runs until it is done. A
+    // try again has shown its end by the time a test is over.
     ~WindowRun() {
         runEventsUntil([this] { return finished_.load(); }, 60000);
         worker_.join();
+        installer_.reset();
     }
 
     WindowRun(const WindowRun&) = delete;
@@ -99,6 +102,7 @@ class WindowRun {
     std::unique_ptr<ui::InstallerWindow> window;
 
   private:
+    std::unique_ptr<Installer> installer_;
     std::atomic<bool> finished_ = false;
     std::thread worker_;
 };

@@ -10,7 +10,7 @@ target_compile_definitions(e2e_installer_test PRIVATE
     TOVIK_INSTALLER_PATH="$<TARGET_FILE:tovik-installer>" TOVIK_PROJECT_VERSION="${PROJECT_VERSION}")
 
 find_package(Qt6 REQUIRED COMPONENTS Widgets)
-tovik_test(e2e_window_test SOURCES e2e_window.cpp LIBS tovik_app Qt6::Widgets LABELS threads)
+tovik_test(e2e_window_test SOURCES e2e_window.cpp LIBS tovik_runner tovik_window Qt6::Widgets LABELS threads)
 
 tovik_test(e2e_misbehaving_test SOURCES e2e_misbehaving.cpp LIBS tovik_setup)
 add_dependencies(e2e_misbehaving_test tovik-installer)

@@ -1,26 +1,10 @@
 #include "window/display_check.h"
 
-#include "app/exit_status.h"
 #include "platform/display_probe.h"
-#include "platform/environment.h"
-#include "platform/process.h"
-#include "setup/flags.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonObject>
-#include <QLibraryInfo>
-#include <QPluginLoader>
-#include <QStringList>
 #include <QtGlobal>
 
-#ifdef __APPLE__
-#include <CoreGraphics/CoreGraphics.h>
-#endif
-
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <mutex>
@@ -118,92 +102,24 @@ bool displayNamed(const DisplayWorld& world) {
     return false;
 }
 
-// Where the toolkit looks for platform plugins.
-[[maybe_unused]] QStringList pluginFolders() {
-    QStringList folders;
-    if (const QString named = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH"); !named.isEmpty())
-        folders << named;
-    for (const QString& path :
-         qEnvironmentVariable("QT_PLUGIN_PATH").split(':', Qt::SkipEmptyParts))
-        folders << path + "/platforms";
-    folders << QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms";
-    return folders;
-}
-
-// A plugin is nearly always named after its platform ("libqxcb.so"): such a file settles it
-// without being read. Otherwise the plugins' own descriptions are read, as the toolkit chooses
-// by them, nothing loaded; files whose names hold the platform's ("libqwayland-egl.so") first.
-[[maybe_unused]] bool hasPlatformPlugin(const std::string& name) {
-    const QString wanted = QString::fromStdString(name).toLower();
-    const QString likelyName = QLatin1Char('q') + wanted;
-    const QStringList folders = pluginFolders();
-    for (const QString& folder : folders)
-        if (QFileInfo::exists(folder + "/lib" + likelyName + ".so"))
-            return true;
-    for (const QString& folder : folders) {
-        const QDir dir(folder);
-        QStringList files = dir.entryList(QDir::Files);
-        std::stable_partition(files.begin(), files.end(), [&likelyName](const QString& file) {
-            return file.contains(likelyName, Qt::CaseInsensitive);
-        });
-        for (const QString& file : files) {
-            const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
-            for (const auto key : meta.value("MetaData").toObject().value("Keys").toArray())
-                if (key.toString().toLower() == wanted)
-                    return true;
-        }
-    }
-    return false;
-}
-
 // Held back while the toolkit starts.
 std::mutex heldLock;
 std::vector<std::string> held;
 QtMessageHandler previousHandler = nullptr;
 std::string startingPlatform;
+CannotStart startFailed = nullptr;
 
 void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtFatalMsg) {
-        const std::string problem =
-            "the window system did not start" +
-            (startingPlatform.empty() ? std::string() : " on \"" + startingPlatform + "\"");
-        const std::string line = unusableDisplayLine(problem);
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        platform::endProcess(exit_status::usageOrDisplay);
-    }
+    if (type == QtFatalMsg)
+        startFailed("the window system did not start" + (startingPlatform.empty()
+                                                             ? std::string()
+                                                             : " on \"" + startingPlatform + "\""));
     (void)context;
     std::lock_guard<std::mutex> hold(heldLock);
     held.push_back(text.toStdString());
 }
 
 } // namespace
-
-#ifdef __APPLE__
-// A terminal session without the window server (logged in over SSH) has no session
-// dictionary; the toolkit would fail there.
-DisplayCheck checkDisplay() {
-    if (!platform::environmentValue("QT_QPA_PLATFORM").value_or("").empty())
-        return {Outcome::usable, {}, {}};
-    CFDictionaryRef session = CGSessionCopyCurrentDictionary();
-    if (session == nullptr)
-        return {Outcome::unusable, {}, "this session has no window server (logged in over SSH?)"};
-    CFRelease(session);
-    return {Outcome::usable, {}, {}};
-}
-#else
-DisplayCheck checkDisplay() {
-    DisplayCheck check = checkDisplay(DisplayWorld{
-        [](const char* name) { return platform::environmentValue(name); },
-        hasPlatformPlugin,
-        platform::x11DisplayAnswers,
-        platform::waylandDisplayAnswers,
-    });
-    // The toolkit will not start: nobody will take over the probe's connection.
-    if (check.outcome != Outcome::usable)
-        platform::releaseDisplayProbes();
-    return check;
-}
-#endif
 
 DisplayCheck checkDisplay(const DisplayWorld& world) {
     if (!displayNamed(world))
@@ -219,12 +135,7 @@ DisplayCheck checkDisplay(const DisplayWorld& world) {
     return {Outcome::unusable, {}, report ? report->problem : "no platform to try"};
 }
 
-std::string unusableDisplayLine(const std::string& problem) {
-    return "tovik-installer: " + problem + "; to install without a window, run it with " +
-           flags::quit + "=1\n";
-}
-
-QApplication* startToolkit(const std::string& qtPlatform) {
+QApplication* startToolkit(const std::string& qtPlatform, CannotStart cannotStart) {
     // The toolkit keeps pointers to these for its whole life, so they must never move. The
     // platform goes on its command line rather than into QT_QPA_PLATFORM, which every
     // command the installer starts would inherit.
@@ -240,6 +151,7 @@ QApplication* startToolkit(const std::string& qtPlatform) {
         argc = 3;
     }
     startingPlatform = qtPlatform;
+    startFailed = cannotStart;
     previousHandler = qInstallMessageHandler(startHandler);
     auto* app = new QApplication(argc, argv);
     // Connected itself by now, the toolkit keeps the display from starting afresh.

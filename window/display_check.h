@@ -41,13 +41,13 @@ struct DisplayWorld {
 
 DisplayCheck checkDisplay(const DisplayWorld& world);
 
-// The line for standard error when the display cannot be used and the quit flag is off.
-std::string unusableDisplayLine(const std::string& problem);
+// Told what went wrong when the toolkit fails to start; it must end the process.
+using CannotStart = void (*)(const std::string& problem);
 
 // Makes the application object on the platform the check chose (empty: the toolkit's own
 // choice); the caller owns it. A fatal error there (a platform that fails although the check
-// passed) becomes unusableDisplayLine and exit status 2, never an abort with a core file; the
-// toolkit's warnings meanwhile are held back, and shown only once it has started.
-QApplication* startToolkit(const std::string& qtPlatform);
+// passed) goes to cannotStart, never to an abort with a core file; the toolkit's warnings
+// meanwhile are held back, and shown only once it has started.
+QApplication* startToolkit(const std::string& qtPlatform, CannotStart cannotStart);
 
 } // namespace ui

@@ -2,7 +2,6 @@
 
 #include "app/exit_status.h"
 #include "app/final_lines.h"
-#include "platform/process.h"
 #include "window/main_thread.h"
 #include "window/terminal_line.h"
 
@@ -61,6 +60,10 @@ constexpr const char* kPageTitle = "Open Download Page";
 constexpr const char* kDetailsTitle = "Details";
 constexpr const char* kTryAgainTitle = "Try Again";
 constexpr const char* kBusyName = "Working";
+// Each mark is one character and two spaces.
+constexpr const char* kRunningMark = "\u2026  ";
+constexpr const char* kDoneMark = "\u2713  ";
+constexpr const char* kFailedMark = "\u2717  ";
 constexpr const char* kLogPrefix = "Log: ";
 
 QString qtText(const std::string& text) {
@@ -148,8 +151,46 @@ QFont InstallerWindow::fontOfSize(double designSize, QFont::Weight weight) const
     return font;
 }
 
-InstallerView::Line InstallerWindow::addLine(const std::string& text, LineColor color, bool small) {
-    // A step has begun: the run is under way until endRun.
+void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
+    runOnMainSync([&] {
+        const Line line = addLine(kRunningMark + title, LineColor::label, false);
+        setBusy(line, true);
+        steps_.push_back({index, line, title});
+    });
+}
+
+void InstallerWindow::stepEnded(std::size_t index, bool ok, const std::string& note) {
+    runOnMainSync([&] {
+        const auto shown =
+            std::find_if(steps_.rbegin(), steps_.rend(),
+                         [index](const ShownStep& step) { return step.index == index; });
+        if (shown == steps_.rend())
+            return;
+        setBusy(shown->line, false);
+        setLineText(shown->line, (ok ? kDoneMark : kFailedMark) + shown->title);
+        addLine(note, ok ? LineColor::secondaryLabel : LineColor::systemRed, true);
+    });
+}
+
+void InstallerWindow::runEnded(const RunEnd& end) {
+    runOnMainSync([&] { showRunEnd(end); });
+}
+
+void InstallerWindow::retryingFrom(std::size_t index) {
+    runOnMainSync([&] {
+        const auto from =
+            std::find_if(steps_.begin(), steps_.end(),
+                         [index](const ShownStep& step) { return step.index >= index; });
+        // The final line, the last of all, goes with the step's lines.
+        const Line first = from != steps_.end() ? from->line : lines_.size() - (running_ ? 0 : 1);
+        steps_.erase(from, steps_.end());
+        removeLinesFrom(first);
+    });
+}
+
+InstallerWindow::Line InstallerWindow::addLine(const std::string& text, LineColor color,
+                                               bool small) {
+    // A step has begun: the run is under way until its end.
     awake_.hold();
     StatusLine* line = StatusLine::make(qtText(text), fontOfSize(small ? kSmallSize : kLineSize),
                                         color, wrapWidth_);
@@ -243,29 +284,31 @@ void InstallerWindow::removeLinesFrom(Line first) {
     fit();
 }
 
-void InstallerWindow::endRun(const RunEnd& end) {
+void InstallerWindow::showRunEnd(const RunEnd& end) {
     if (!running_)
         return;
     running_ = false;
     awake_.release();
-    allDone_ = end.allDone;
+    allDone_ = end.allDone();
     const QFont small = fontOfSize(kSmallSize);
-    const QString sentence = !end.notFinished.empty()
-                                 ? qtText(end.notFinished)
-                                 : QString::fromUtf8(final_lines::windowNotFinished);
     StatusLine* final =
-        end.allDone || end.terminalCommand.empty()
-            ? StatusLine::make(end.allDone ? QString(final_lines::windowDone) : sentence, small,
-                               LineColor::label, wrapWidth_)
-            : makeTerminalLine(sentence, qtText(end.terminalCommand), small, wrapWidth_);
+        end.outcome == RunEnd::Outcome::finishInTerminal
+            ? makeTerminalLine(QString::fromUtf8(final_lines::windowNotFinished),
+                               qtText(end.terminalCommand), small, wrapWidth_)
+            : StatusLine::make(end.allDone() ? QString::fromUtf8(final_lines::windowDone)
+                                             : qtText(final_lines::inPlaceOfCommand(end)),
+                               small, LineColor::label, wrapWidth_);
     final->applyColor(palette());
     // Above the buttons, out of the scroll area: always in sight.
     layout_->insertWidget(layout_->indexOf(linesHolder()) + 1, final->widget(), 0, Qt::AlignLeft);
     QWidget::setTabOrder(final->widget(), cancel_);
     final->widget()->show();
     lines_.push_back({final, nullptr, nullptr, {}});
-    if (!end.endsProcess)
-        offerWaysOn(end);
+    if (closesWhenRunEnds_) {
+        accept();
+        return;
+    }
+    offerWaysOn(end);
     fit();
 }
 
@@ -278,8 +321,8 @@ void InstallerWindow::offerWaysOn(const RunEnd& end) {
         buttons_->insertWidget(buttons_->indexOf(cancel_), button);
         return button;
     };
-    if (!end.allDone) {
-        if (!end.terminalCommand.empty()) {
+    if (!end.allDone()) {
+        if (end.outcome == RunEnd::Outcome::finishInTerminal) {
             copy_ = offer(kCopyTitle);
             // Saying "Copied" leaves it as wide as it was.
             copy_->setMinimumWidth(copy_->sizeHint().width());
@@ -289,10 +332,10 @@ void InstallerWindow::offerWaysOn(const RunEnd& end) {
                         copy->setText(kCopiedTitle);
                         QTimer::singleShot(kCopiedMs, copy, [copy] { copy->setText(kCopyTitle); });
                     });
-        } else if (end.openPage) {
+        } else if (end.openDownloadPage) {
             // Where the command for Terminal would fetch the same script again.
             page_ = offer(kPageTitle);
-            connect(page_, &QPushButton::clicked, this, [open = end.openPage] { open(); });
+            connect(page_, &QPushButton::clicked, this, [open = end.openDownloadPage] { open(); });
         }
         // Shows the details, or hides them again.
         detailsButton_ = offer(kDetailsTitle);
@@ -381,16 +424,8 @@ void InstallerWindow::takeAwayWaysOn() {
     allDone_ = false;
 }
 
-void InstallerWindow::runOnMain(const std::function<void()>& job) {
-    runOnMainSync(job);
-}
-
-void InstallerWindow::endProcess(int status) {
-    platform::endProcess(status);
-}
-
 int InstallerWindow::exitStatus() const {
-    return allDone_ ? exit_status::allDone : exit_status::notFinished;
+    return exit_status::ofRun(allDone_);
 }
 
 void InstallerWindow::reject() {

@@ -1,10 +1,12 @@
 // The installer's window on Qt Widgets: the heading, the status lines (in a scroll area once
 // they are taller than the screen has room for), and below them the final line, the details
 // of a failure and the buttons, which stay in sight however long the lines get. While the run
-// goes on it offers Cancel; once it has ended, Close, and after a failure the ways on.
+// goes on it offers Cancel; once it has ended, Close, and after a failure the ways on. As the
+// run's view it draws each step as a line with its mark (a clock beside it while it runs) and
+// its note under it, on the main thread whichever thread tells it.
 #pragma once
 
-#include "app/installer_view.h"
+#include "app/run_view.h"
 #include "window/status_line.h"
 #include "window/stay_awake.h"
 
@@ -37,19 +39,33 @@ inline constexpr double kUsualDefaultSize = 13;
 inline constexpr double kUsualDefaultSize = 12;
 #endif
 
-class InstallerWindow final : public QDialog, public InstallerView {
+class InstallerWindow final : public QDialog, public RunView {
     Q_OBJECT
 
   public:
+    using Line = std::size_t;
+
     explicit InstallerWindow(QWidget* parent = nullptr);
 
-    Line addLine(const std::string& text, LineColor color, bool small) override;
-    void setLineText(Line line, const std::string& text) override;
-    void setBusy(Line line, bool busy) override;
-    void removeLinesFrom(Line first) override;
-    void endRun(const RunEnd& end) override;
-    void runOnMain(const std::function<void()>& job) override;
-    [[noreturn]] void endProcess(int status) override;
+    void stepStarted(std::size_t index, const std::string& title) override;
+    void stepEnded(std::size_t index, bool ok, const std::string& note) override;
+    // Shows the final line, then offers Close and, after a failure, the ways on; or, when the
+    // window closes as the run ends, closes it.
+    void runEnded(const RunEnd& end) override;
+    void retryingFrom(std::size_t index) override;
+
+    // Main thread only. Closed as soon as a run ends, with no way on offered (the program
+    // ends with the run, TOVIK_INSTALL_QUIT).
+    void setClosesWhenRunEnds(bool closes) { closesWhenRunEnds_ = closes; }
+
+    // The window's own lines, which the run's steps are drawn with; main thread only.
+    // Appends a status line (12 points when small, else 14) and returns it.
+    Line addLine(const std::string& text, LineColor color, bool small);
+    void setLineText(Line line, const std::string& text);
+    // The seconds a running step has taken, beside its line.
+    void setBusy(Line line, bool busy);
+    // Takes away this line and every line after it, the final line included.
+    void removeLinesFrom(Line first);
 
     // The process's exit status should it end now: all done only after a whole run.
     int exitStatus() const;
@@ -90,6 +106,13 @@ class InstallerWindow final : public QDialog, public InstallerView {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // A step as shown: its line, and the title its mark goes before.
+    struct ShownStep {
+        std::size_t index;
+        Line line;
+        std::string title;
+    };
+
     struct Row {
         StatusLine* text;
         // Null for the final line, which stands above the buttons, not among the lines.
@@ -101,7 +124,9 @@ class InstallerWindow final : public QDialog, public InstallerView {
     QFont fontOfSize(double designSize, QFont::Weight weight = QFont::Normal) const;
     // Shows the seconds each running step has taken.
     void tick();
-    // The final line, then Close and the ways on after a failure.
+    // The final line, then Close and the ways on after a failure (or closing, when the window
+    // closes as the run ends).
+    void showRunEnd(const RunEnd& end);
     void offerWaysOn(const RunEnd& end);
     // Back to the state of a run going on: the ways on give way to Cancel.
     void takeAwayWaysOn();
@@ -142,7 +167,9 @@ class InstallerWindow final : public QDialog, public InstallerView {
     QTimer ticker_;
     bool running_ = true;
     bool allDone_ = false;
+    bool closesWhenRunEnds_ = false;
     std::vector<Row> lines_;
+    std::vector<ShownStep> steps_;
     // Held from a run's first line to its end.
     StayAwake awake_;
 };

@@ -4,8 +4,6 @@
 // line is one.
 #pragma once
 
-#include "app/installer_view.h"
-
 #include <QColor>
 #include <QString>
 
@@ -14,6 +12,10 @@ class QPalette;
 class QWidget;
 
 namespace ui {
+
+// Semantic colours, resolved against the window's light or dark palette: AppKit's label,
+// secondary label and system red.
+enum class LineColor { label, secondaryLabel, systemRed };
 
 // Plain text (never markup) in one of the line colours, wrapping at word boundaries and
 // inside a word only when the word is longer than a line (the wrap width: the widest a line

@@ -18,15 +18,12 @@ class StayAwake {
     // At the run's end, whether it succeeded or failed; nothing when not held. A stopped run
     // ends the process, and the system lets go with it.
     void release();
+    // Always false where there is nothing to hold.
+    bool held() const { return activity_ != nullptr; }
 
   private:
-    // The system's token for the activity while it is held (macOS only).
-    [[maybe_unused]] void* activity_ = nullptr;
+    // The system's token for the activity while it is held; stays null where there is none.
+    void* activity_ = nullptr;
 };
-
-#ifndef __APPLE__
-inline void StayAwake::hold() {}
-inline void StayAwake::release() {}
-#endif
 
 } // namespace ui

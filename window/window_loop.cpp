@@ -1,14 +1,12 @@
 #include "window/window_loop.h"
 
-#include "platform/process.h"
 #include "window/installer_window.h"
 
 #include <QApplication>
 
 namespace ui {
 
-int runWindowLoop(InstallerWindow& window, const std::function<void(InstallerView&)>& work,
-                  const std::function<void()>& stop) {
+int runWindowLoop(InstallerWindow& window, const std::function<void()>& stop) {
     // The window ends the program, never the last window closing on its own.
     QApplication::setQuitOnLastWindowClosed(false);
     QObject::connect(&window, &InstallerWindow::stopRequested, stop);
@@ -17,7 +15,6 @@ int runWindowLoop(InstallerWindow& window, const std::function<void(InstallerVie
     window.show();
     window.raise();
     window.activateWindow();
-    platform::runInBackground([&window, work] { work(window); });
     QApplication::exec();
     // What exec() returns is the last exit() asked for: a quit request closes the window (which
     // asks for the window's status) and then asks for 0 on its own.

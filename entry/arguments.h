@@ -2,6 +2,7 @@
 // happens, so that asking for help never runs a step, touches the home or opens a window.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,8 @@ std::string versionText();
 // One line naming the argument and pointing to --help.
 std::string unknownArgumentLine(const std::string& argument);
 
-// Prints the help or the version and ends the process with status 0, or names an argument
-// not understood on standard error and ends it with status 2; returns only for a run.
-void answer(int argc, char** argv);
+// Prints the help or the version and returns status 0, or names an argument not understood on
+// standard error and returns status 2; nothing for a run.
+std::optional<int> answer(int argc, char** argv);
 
 } // namespace arguments

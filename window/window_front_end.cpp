@@ -1,8 +1,6 @@
-#include "window/run_in_window.h"
+#include "window/window_front_end.h"
 
-#include "app/exit_status.h"
 #include "platform/instance_lock.h"
-#include "platform/process.h"
 #include "window/bring_to_front.h"
 #include "window/display_check.h"
 #include "window/icon_pixels.h"
@@ -49,27 +47,35 @@ class DeferredIconEngine final : public QIconEngine {
 
 } // namespace
 
-void runInWindow(const std::function<void(InstallerView&)>& work, const std::function<void()>& stop,
-                 const std::string& qtPlatform) {
+struct WindowFrontEnd::Parts {
+    // Made first, gone last.
+    std::unique_ptr<QApplication> app;
+    std::unique_ptr<InstallerWindow> window;
+};
+
+WindowFrontEnd::WindowFrontEnd(const std::string& qtPlatform, CannotStart cannotStart)
+    : parts_(std::make_unique<Parts>()) {
     QGuiApplication::setApplicationName("tovik-installer");
     QGuiApplication::setDesktopFileName(kDesktopFileName);
-    int status = exit_status::notFinished;
-    {
-        // Torn down in order once the run is over (the worker has finished by then): that is
-        // when the toolkit hands what was copied to the desktop's clipboard manager. A run
-        // stopped before its end never comes here: `stop` ends the process.
-        const std::unique_ptr<QApplication> app(startToolkit(qtPlatform));
+    parts_->app.reset(startToolkit(qtPlatform, cannotStart));
 #ifndef __APPLE__
-        // On a Mac the bundle's own icon stands in the Dock at every size; this would replace
-        // it.
-        QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
+    // On a Mac the bundle's own icon stands in the Dock at every size; this would replace it.
+    QApplication::setWindowIcon(QIcon(new DeferredIconEngine));
 #endif
-        InstallerWindow window;
-        // A copy started later brings this window to the front instead of running.
-        answerLaterCopies(&window, platform::instanceSocketPath());
-        status = runWindowLoop(window, work, stop);
-    }
-    platform::endProcess(status);
+    parts_->window = std::make_unique<InstallerWindow>();
+    // A copy started later brings this window to the front instead of running.
+    answerLaterCopies(parts_->window.get(), platform::instanceSocketPath());
+}
+
+WindowFrontEnd::~WindowFrontEnd() = default;
+
+RunView& WindowFrontEnd::view() {
+    return *parts_->window;
+}
+
+int WindowFrontEnd::run(bool closesWhenRunEnds, const std::function<void()>& stop) {
+    parts_->window->setClosesWhenRunEnds(closesWhenRunEnds);
+    return runWindowLoop(*parts_->window, stop);
 }
 
 } // namespace ui

@@ -1,8 +1,7 @@
-#include "app/arguments.h"
+#include "entry/arguments.h"
 
 #include "app/exit_status.h"
 #include "app/log_location.h"
-#include "platform/process.h"
 #include "setup/flags.h"
 
 #include <cstdio>
@@ -67,11 +66,11 @@ std::string unknownArgumentLine(const std::string& argument) {
            " --help\n";
 }
 
-void answer(int argc, char** argv) {
+std::optional<int> answer(int argc, char** argv) {
     const Parsed parsed = parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     switch (parsed.request) {
     case Request::run:
-        return;
+        return std::nullopt;
     case Request::help:
         print(stdout, helpText());
         break;
@@ -80,9 +79,9 @@ void answer(int argc, char** argv) {
         break;
     case Request::unknown:
         print(stderr, unknownArgumentLine(parsed.unknown));
-        platform::endProcess(exit_status::usageOrDisplay);
+        return exit_status::usageOrDisplay;
     }
-    platform::endProcess(exit_status::allDone);
+    return exit_status::allDone;
 }
 
 } // namespace arguments

@@ -1,0 +1,59 @@
+// What the step runner tells whoever shows a run (the window, or standard output when there is
+// no display), in the job's own words: a step started, a step ended, the run ended, a failed
+// step is tried again. How each is shown (marks, colours, a clock, the thread it is drawn on)
+// is the view's own business. Plain C++: the runner knows nothing of the toolkit behind it.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+// How a run ended, and what the user can do from there.
+struct RunEnd {
+    enum class Outcome {
+        allDone,
+        // A step failed; the command for Terminal finishes the job by hand.
+        finishInTerminal,
+        // The install script is not the one this installer was made for (updated since, or
+        // changed on the way): the command would fetch the same, so a new installer is needed.
+        needsNewInstaller,
+        // The network answered with a web page of its own instead of the script: once it lets
+        // the script through, trying again will do.
+        needsNetwork,
+    };
+
+    Outcome outcome = Outcome::allDone;
+    // finishInTerminal: the command that finishes the job in Terminal.
+    std::string terminalCommand;
+    // needsNewInstaller: the page a new installer comes from; empty when there is none.
+    std::string downloadPage;
+    // With a download page: opens it with the system's opener. Called on the main thread;
+    // returns at once.
+    std::function<void()> openDownloadPage;
+    // After a failure: the failed step's commands and their whole output (capped as the log
+    // caps it), for whoever wants the details.
+    std::string details;
+    // Where the log of this run is; empty when none could be written.
+    std::string logPath;
+    // After a failure: runs the failed step and those after it again. Called on the main
+    // thread, once; returns at once.
+    std::function<void()> tryAgain;
+
+    bool allDone() const { return outcome == Outcome::allDone; }
+};
+
+// Every call may come from any thread, one at a time and in the run's order; each returns once
+// the view has taken what it was told (a view that draws on another thread hands it over).
+class RunView {
+  public:
+    virtual ~RunView() = default;
+
+    // Step `index` of the run's list has started.
+    virtual void stepStarted(std::size_t index, const std::string& title) = 0;
+    // The step that started last has ended, well or not, with a short note (maybe empty).
+    virtual void stepEnded(std::size_t index, bool ok, const std::string& note) = 0;
+    virtual void runEnded(const RunEnd& end) = 0;
+    // The run starts again at step `index`, the failed one: what was shown of it and of the
+    // end goes.
+    virtual void retryingFrom(std::size_t index) = 0;
+};

@@ -1,0 +1,99 @@
+#include "entry/run_installer.h"
+
+#include "app/exit_status.h"
+#include "app/standard_output_view.h"
+#include "app/stop_run.h"
+#include "entry/arguments.h"
+#include "platform/environment.h"
+#include "platform/instance_lock.h"
+#include "platform/output.h"
+#include "platform/process.h"
+#include "setup/flags.h"
+#include "window/display_check.h"
+#include "window/window_front_end.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace {
+
+// How long a later copy waits for the running one to open its window and answer.
+constexpr int kKnockPatienceMs = 20000;
+
+void say(const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+// The line for standard error when the display cannot be used and the quit flag is off.
+std::string unusableDisplayLine(const std::string& problem) {
+    return "tovik-installer: " + problem + "; to install without a window, run it with " +
+           flags::quit + "=1\n";
+}
+
+// The toolkit failed to start although the display check passed: the same line as for a
+// display that cannot be used, instead of the toolkit's abort.
+void cannotStartToolkit(const std::string& problem) {
+    say(unusableDisplayLine(problem));
+    platform::endProcessAtOnce(exit_status::usageOrDisplay);
+}
+
+// One copy at a time: a later copy changes nothing. When it may hand over, it brings the
+// running copy's window to the front instead; otherwise it says who runs. The status to end
+// with, or nothing when this copy is the only one.
+std::optional<int> becomeTheOnlyCopy(bool showsWindow, bool mayHandOver) {
+    const platform::InstanceLock lock = platform::takeInstanceLock(showsWindow);
+    if (lock.state != platform::InstanceLock::State::heldElsewhere)
+        return std::nullopt;
+    if (mayHandOver && lock.holderShowsWindow &&
+        platform::knockAtRunningCopy(platform::instanceSocketPath(), lock.holder, kKnockPatienceMs))
+        return exit_status::allDone;
+    say("tovik-installer: a copy is already running" +
+        (lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +
+        "\n");
+    return exit_status::alreadyRunning;
+}
+
+int runWithoutWindow(Installer::StepSource stepSource) {
+    // A reader that goes away (`| head -1`) stops the run at once, as stopping it by hand
+    // would: while a command runs through the watch, else through the failed write.
+    platform::ignoreBrokenPipes();
+    const platform::ReaderWatch watch(STDOUT_FILENO, [] { stopRun(); });
+    StandardOutputView view;
+    return exit_status::ofRun(Installer(view, std::move(stepSource)).run());
+}
+
+int runInWindow(const std::string& qtPlatform, bool closesWhenRunEnds,
+                Installer::StepSource stepSource) {
+    ui::WindowFrontEnd frontEnd(qtPlatform, cannotStartToolkit);
+    // Gone before the window: it waits for its worker, which is done with the run by then.
+    Installer installer(frontEnd.view(), std::move(stepSource));
+    installer.start();
+    return frontEnd.run(closesWhenRunEnds, stopRun);
+}
+
+} // namespace
+
+int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
+    if (const std::optional<int> answered = arguments::answer(argc, argv))
+        return *answered;
+    // Before any step can start a command that a stop must end.
+    stopRunOnSignals();
+    const ui::DisplayCheck display = ui::checkDisplay();
+    const bool withWindow = display.outcome == ui::DisplayCheck::Outcome::usable;
+    const bool quit = platform::environmentFlag(flags::quit);
+    if (!withWindow && !quit) {
+        say(unusableDisplayLine(display.outcome == ui::DisplayCheck::Outcome::none
+                                    ? "no display to show the window on"
+                                    : display.problem));
+        return exit_status::usageOrDisplay;
+    }
+    // Under the quit flag a script waits for this copy's own status: no hand-over to another.
+    if (const std::optional<int> other = becomeTheOnlyCopy(withWindow, withWindow && !quit))
+        return *other;
+    if (!withWindow)
+        return runWithoutWindow(std::move(stepSource));
+    return runInWindow(display.platform, quit, std::move(stepSource));
+}

@@ -1,0 +1,187 @@
+// The step runner through a view that records what it is told, without a window: which steps
+// run and in what order, how a run ends and what it offers after each kind of failure, and
+// trying a failed step again.
+#include "app/installer.h"
+#include "fixtures/environment.h"
+#include "fixtures/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a view was told, one line per event, and every run's end.
+class RecordingView final : public RunView {
+  public:
+    void stepStarted(std::size_t index, const std::string& title) override {
+        tell("started " + std::to_string(index) + " " + title);
+    }
+    void stepEnded(std::size_t index, bool ok, const std::string& note) override {
+        tell("ended " + std::to_string(index) + (ok ? " ok " : " failed ") + note);
+    }
+    void runEnded(const RunEnd& end) override {
+        std::lock_guard<std::mutex> hold(lock_);
+        ends_.push_back(end);
+        told_.push_back(end.allDone() ? "all done" : "not finished");
+        changed_.notify_all();
+    }
+    void retryingFrom(std::size_t index) override {
+        tell("retrying from " + std::to_string(index));
+    }
+
+    // Waits (a while) until `count` runs have ended.
+    bool waitForEnds(std::size_t count) {
+        std::unique_lock<std::mutex> hold(lock_);
+        return changed_.wait_for(hold, std::chrono::seconds(20),
+                                 [&] { return ends_.size() >= count; });
+    }
+    std::vector<std::string> told() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return told_;
+    }
+    std::vector<RunEnd> ends() const {
+        std::lock_guard<std::mutex> hold(lock_);
+        return ends_;
+    }
+
+  private:
+    void tell(const std::string& event) {
+        std::lock_guard<std::mutex> hold(lock_);
+        told_.push_back(event);
+    }
+
+    mutable std::mutex lock_;
+    std::condition_variable changed_;
+    std::vector<std::string> told_;
+    std::vector<RunEnd> ends_;
+};
+
+Step stepThat(const std::string& title, bool ok, Remedy remedy = Remedy::terminalCommand) {
+    return makeStep(title, [title, ok, remedy] {
+        return StepOutcome{ok, title + (ok ? " went well" : " broke"), remedy};
+    });
+}
+
+class InstallerTest : public testing::Test {
+  protected:
+    // The log goes to a home of the test's own.
+    fixtures::TempDir home{"home"};
+    fixtures::ScopedVariable homeVariable{"HOME", home.path()};
+    fixtures::ScopedVariable stateHome{"XDG_STATE_HOME", home / "state"};
+};
+
+struct RunCase {
+    const char* name;
+    std::vector<Step> steps;
+    std::string page;
+    std::vector<std::string> told;
+    RunEnd::Outcome outcome;
+};
+
+void PrintTo(const RunCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class Runs : public InstallerTest, public testing::WithParamInterface<RunCase> {};
+
+// Steps run in order up to the first failure, each told as it starts and ends; the run's end
+// says what the user can do next.
+TEST_P(Runs, TellTheViewEachStepAndWhatTheEndOffers) {
+    const RunCase& test = GetParam();
+    RecordingView view;
+    const bool allDone = Installer(
+                             view, [steps = test.steps] { return steps; }, test.page)
+                             .run();
+
+    EXPECT_EQ(view.told(), test.told);
+    ASSERT_EQ(view.ends().size(), 1u);
+    const RunEnd end = view.ends()[0];
+    EXPECT_EQ(allDone, test.outcome == RunEnd::Outcome::allDone);
+    EXPECT_EQ(end.outcome, test.outcome);
+    EXPECT_EQ(end.terminalCommand,
+              test.outcome == RunEnd::Outcome::finishInTerminal ? terminalCommand : "");
+    EXPECT_EQ(end.downloadPage,
+              test.outcome == RunEnd::Outcome::needsNewInstaller ? test.page : "");
+    EXPECT_EQ(bool(end.openDownloadPage), !end.downloadPage.empty());
+    EXPECT_EQ(bool(end.tryAgain), !end.allDone());
+    EXPECT_EQ(end.logPath, home / "state/tovik-installer/install.log");
+}
+
+using Outcome = RunEnd::Outcome;
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Runs,
+    testing::Values(RunCase{"NoSteps", {}, "", {"all done"}, Outcome::allDone},
+                    RunCase{"AllSucceed",
+                            {stepThat("get", true), stepThat("start", true)},
+                            "",
+                            {"started 0 get", "ended 0 ok get went well", "started 1 start",
+                             "ended 1 ok start went well", "all done"},
+                            Outcome::allDone},
+                    RunCase{
+                        "AFailureStopsTheRun",
+                        {stepThat("get", true), stepThat("start", false), stepThat("pair", true)},
+                        "https://tovik.dev/download",
+                        {"started 0 get", "ended 0 ok get went well", "started 1 start",
+                         "ended 1 failed start broke", "not finished"},
+                        Outcome::finishInTerminal},
+                    RunCase{"AStepWithoutAnActionFails",
+                            {Step{"empty", nullptr}},
+                            "",
+                            {"started 0 empty", "ended 0 failed ", "not finished"},
+                            Outcome::finishInTerminal},
+                    RunCase{"AnotherScriptWithAPage",
+                            {stepThat("get", false, Remedy::newInstaller)},
+                            "https://tovik.dev/download",
+                            {"started 0 get", "ended 0 failed get broke", "not finished"},
+                            Outcome::needsNewInstaller},
+                    RunCase{"AnotherScriptWithoutAPage",
+                            {stepThat("get", false, Remedy::newInstaller)},
+                            "",
+                            {"started 0 get", "ended 0 failed get broke", "not finished"},
+                            Outcome::needsNewInstaller},
+                    RunCase{"AWebPageInPlaceOfTheScript",
+                            {stepThat("get", false, Remedy::network)},
+                            "https://tovik.dev/download",
+                            {"started 0 get", "ended 0 failed get broke", "not finished"},
+                            Outcome::needsNetwork}),
+    [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
+
+// Trying again starts at the failed step, on the runner's own thread, with what the steps
+// before it left; the steps that succeeded are not run again.
+TEST_F(InstallerTest, TryingAgainRunsTheFailedStepAndThoseAfterItWithWhatTheyShare) {
+    auto toolPath = std::make_shared<std::string>();
+    int gets = 0;
+    int starts = 0;
+    const std::vector<Step> list = {makeStep("get",
+                                             [toolPath, &gets] {
+                                                 ++gets;
+                                                 *toolPath = "/x/tovik";
+                                                 return StepOutcome{true, "here"};
+                                             }),
+                                    makeStep("start", [toolPath, &starts] {
+                                        const bool ok = ++starts > 1 && *toolPath == "/x/tovik";
+                                        return StepOutcome{ok, ok ? "running" : "no agent"};
+                                    })};
+    RecordingView view;
+    Installer installer(view, [list] { return list; });
+    ASSERT_FALSE(installer.run());
+
+    view.ends()[0].tryAgain();
+    ASSERT_TRUE(view.waitForEnds(2));
+    EXPECT_EQ(view.told(), (std::vector<std::string>{
+                               "started 0 get", "ended 0 ok here", "started 1 start",
+                               "ended 1 failed no agent", "not finished", "retrying from 1",
+                               "started 1 start", "ended 1 ok running", "all done"}));
+    EXPECT_TRUE(view.ends()[1].allDone());
+    EXPECT_FALSE(view.ends()[1].tryAgain);
+    EXPECT_EQ(gets, 1);
+    EXPECT_EQ(starts, 2);
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+// The toolkit and the installer window, for an entry point that sees no toolkit.
+#pragma once
+
+#include "app/run_view.h"
+#include "window/display_check.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class WindowFrontEnd {
+  public:
+    // Makes the application object on the toolkit platform that checkDisplay chose (empty
+    // leaves the choice to the toolkit; one that fails to start although the check passed goes to
+    // cannotStart) and the window, not shown yet, which from now on
+    // brings itself to the front when a later copy asks.
+    WindowFrontEnd(const std::string& qtPlatform, CannotStart cannotStart);
+    // Tears the window and the toolkit down in order: that is when the toolkit hands what was
+    // copied to the desktop's clipboard manager.
+    ~WindowFrontEnd();
+    WindowFrontEnd(const WindowFrontEnd&) = delete;
+    WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+    // The window as the run's view, told from any thread.
+    RunView& view();
+
+    // Shows the window and runs the event loop until the window is done with (runWindowLoop);
+    // with closesWhenRunEnds, as soon as the run has ended. `stop` ends a run that the user
+    // stops before its end. Returns 0 when every step succeeded, 1 otherwise.
+    int run(bool closesWhenRunEnds, const std::function<void()>& stop);
+
+  private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+} // namespace ui
