@@ -64,10 +64,6 @@ std::string homeInstallFolders() {
     return folders;
 }
 
-} // namespace
-
-namespace {
-
 // The last words of an install line that stopped for a reason of its own; downloadStopIn reads
 // them back. They stand in single quotes in the line: none may hold one.
 constexpr std::string_view kNoFolderSaid = "No temporary folder could be made for the script.";
@@ -93,10 +89,10 @@ std::string privateFolder(InstallLineFor reader) {
 // curl's output goes through head, which ends the download at the first byte past the limit
 // whether or not the server gave a length: curl's own size limit heeds only a given length
 // before curl 8.4. curl gives up on a server that takes 60 seconds to connect to or then
-// sends under 1 KiB a second for 60 seconds, and follows redirects to https:// alone. In the
-// step it is silent but for its own one-line reason on failure (-S would end a certificate
-// failure with paragraphs of advice), and, as not every shell has pipefail, it leaves its
-// status in a file.
+// sends under 1 KiB a second for 60 seconds, and follows redirects to https:// alone. In
+// Terminal it says why it failed, and the digest check after it fails too. In the step it is
+// silent but for its own one-line reason on failure (-S would end a certificate failure with
+// paragraphs of advice), and, as not every shell has pipefail, it leaves its status in a file.
 std::string download(std::string_view scriptURL, InstallLineFor reader) {
     // Quoted, as zsh would take a word starting with "=" for a command's path.
     const std::string limits = "--proto '=https' --connect-timeout 60 -Y1024 -y60 ";
@@ -144,10 +140,10 @@ std::string digestCheck(std::string_view scriptDigest, InstallLineFor reader) {
 // private temporary folder, removed however the line ends; the download; the digest check;
 // the run. It is one subshell, so its status is the install's and "exit" leaves only it. The
 // step's line adds what only the step needs to tell its failures apart. The checked bytes are
-// the bytes that run: the script lies in a folder that mktemp made for this user alone (0700),
-// which no other user can write into, nor, in a temporary folder with the sticky bit (/tmp) or
-// of this user's own (macOS), rename; so nothing but this user's own programs can put other
-// bytes under its name between the check and sh opening it.
+// the bytes that run: the script lies in a folder that mktemp made for this user alone
+// (0700). No other user can write into it, nor rename it where temporary folders live (/tmp
+// has the sticky bit, macOS gives each user one of their own), so only this user's own
+// programs could put other bytes under its name between the check and sh opening it.
 std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest,
                             InstallLineFor reader) {
     return "(" + privateFolder(reader) + download(scriptURL, reader) +
