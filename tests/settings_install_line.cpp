@@ -276,6 +276,16 @@ TEST_F(InstallLineTest, ATemporaryFolderThatCannotBeMadeIsSaidPlainly) {
     }
 }
 
+bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
+    const auto deadline = steady_clock::now() + limit;
+    while (!holds()) {
+        if (steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 // The line as the installer runs it: a login zsh leading a process group of its own, which
 // Cancel ends whole with SIGTERM.
 class GroupOfItsOwn {
@@ -306,10 +316,11 @@ class GroupOfItsOwn {
         posix_spawn_file_actions_destroy(&actions);
     }
     ~GroupOfItsOwn() {
-        if (pid_ > 0) {
-            kill(-pid_, SIGKILL);
+        if (pid_ <= 0)
+            return;
+        kill(-pid_, SIGKILL);
+        if (!reaped_)
             waitpid(pid_, nullptr, 0);
-        }
     }
     GroupOfItsOwn(const GroupOfItsOwn&) = delete;
     GroupOfItsOwn& operator=(const GroupOfItsOwn&) = delete;
@@ -319,22 +330,13 @@ class GroupOfItsOwn {
     // Sends SIGTERM to the whole group; whether every process in it has ended within the limit.
     bool terminate(std::chrono::milliseconds limit) {
         kill(-pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        reaped_ = waitpid(pid_, nullptr, 0) == pid_;
         return eventually([this] { return kill(-pid_, 0) != 0; }, limit);
-    }
-
-    static bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
-        const auto deadline = steady_clock::now() + limit;
-        while (!holds()) {
-            if (steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
     }
 
   private:
     pid_t pid_ = -1;
+    bool reaped_ = false;
 };
 
 // Stopped while curl downloads (a server that trickles) or while the script runs (it sleeps),
@@ -365,7 +367,7 @@ TEST_F(InstallLineTest, StoppingTheLineLeavesNoTemporaryFile) {
             std::filesystem::remove(started);
             GroupOfItsOwn line(makeInstallLine(server.url(c.path), digest, reader));
             ASSERT_TRUE(line.started());
-            ASSERT_TRUE(GroupOfItsOwn::eventually(c.running, std::chrono::milliseconds(10000)));
+            ASSERT_TRUE(eventually(c.running, std::chrono::milliseconds(10000)));
 
             EXPECT_TRUE(line.terminate(std::chrono::milliseconds(10000)));
             EXPECT_TRUE(isEmptyFolder(scratch)) << "temporary file left behind";
