@@ -37,6 +37,15 @@ std::vector<std::string_view> lastLines(std::string_view output, std::size_t cou
     return lines;
 }
 
+// Hex digits alone may stand unquoted, or in double quotes, in a shell line.
+std::string hexDigitsOf(std::string_view text) {
+    std::string digits;
+    for (char c : text)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            digits += c;
+    return digits;
+}
+
 std::string lowerCase(std::string_view text) {
     std::string lower(text);
     for (char& c : lower)
@@ -55,36 +64,91 @@ std::string homeInstallFolders() {
     return folders;
 }
 
-} // namespace
+// The last words of an install line that stopped for a reason of its own; downloadStopIn reads
+// them back. They stand in single quotes in the line: none may hold one.
+constexpr std::string_view kNoFolderSaid = "No temporary folder could be made for the script.";
+constexpr std::string_view kTooLargeSaid = "The download was stopped: it outgrew any script.";
+constexpr std::string_view kNotHttpsSaid = "The download was sent on to an address not https://.";
+// curl's own reason for its speed limit, unchanged over its versions.
+constexpr std::string_view kTooSlowCurlSays = "Operation too slow.";
 
-// A person reads this line before pasting it into Terminal, so each step stands out in order:
-// a private temporary file, removed however the line ends; the download; the digest check;
-// the run. It is one subshell, so its status is the install's and "exit" leaves only it.
-// curl stays silent but for its own one-line reason on failure (with -S it would end a
-// certificate failure with paragraphs of advice); it gives up on a server that takes 60
-// seconds to connect to or then sends under a byte a second for 60 seconds, rather than
-// hanging for ever. shasum is on macOS and in Debian's standard installation; it prints
-// lower case. The digests are compared unquoted: both are hex digits, and without a digest
-// from shasum the test fails, so nothing runs. When they differ, both are said, and, when
-// asked, whether what came begins like a web page (its first line holding more than blanks
-// starts with "<"), as a network's sign-in page does: no script starts so.
-std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest,
-                            bool tellsWebPage) {
+// An echo of a line that needs no quoting inside single quotes, then a failed exit.
+std::string sayAndFail(std::string_view said) {
+    return "{ echo '" + std::string(said) + "'; exit 1; }";
+}
+
+// The private folder comes first, then its removal however the line ends: a signal's trap
+// exits, so that the exit trap runs in every shell. A signal before the trap is set would
+// leave an empty folder; a trap set earlier would remove whatever $d held before.
+std::string privateFolder(InstallLineFor reader) {
+    const std::string orFail = reader == InstallLineFor::step ? sayAndFail(kNoFolderSaid) : "exit";
+    return "d=$(mktemp -d) || " + orFail +
+           "; trap 'rm -rf \"$d\"' EXIT; trap 'exit 1' INT TERM HUP; ";
+}
+
+// curl's output goes through head, which ends the download at the first byte past the limit
+// whether or not the server gave a length: curl's own size limit heeds only a given length
+// before curl 8.4. curl gives up on a server that takes 60 seconds to connect to or then
+// sends under 1 KiB a second for 60 seconds, and follows redirects to https:// alone. In
+// Terminal it says why it failed, and the digest check after it fails too. In the step it is
+// silent but for its own one-line reason on failure (-S would end a certificate failure with
+// paragraphs of advice), and, as not every shell has pipefail, it leaves its status in a file.
+std::string download(std::string_view scriptURL, InstallLineFor reader) {
+    // Quoted, as zsh would take a word starting with "=" for a command's path.
+    const std::string limits = "--proto '=https' --connect-timeout 60 -Y1024 -y60 ";
+    const std::string intoFile =
+        " | head -c " + std::to_string(kMaxInstallScriptBytes + 1) + " >\"$d/s\"; ";
+    if (reader == InstallLineFor::terminal)
+        return "curl -fsSL " + limits + shellQuote(scriptURL) + intoFile;
+    return "{ curl -fsL " + limits + "-w '%{stderr}%{errormsg}\\n' " + shellQuote(scriptURL) +
+           " || echo $? >\"$d/c\"; }" + intoFile;
+}
+
+// For the step: a body past the limit, then any failure of curl's, which has said its reason;
+// of these, 1 is a protocol refused, which for an https:// address only a redirect can bring.
+// A body past the limit ends curl too, so it is told first.
+std::string downloadChecks() {
+    return "[ $(wc -c <\"$d/s\") -le " + std::to_string(kMaxInstallScriptBytes) + " ] || " +
+           sayAndFail(kTooLargeSaid) + "; [ -f \"$d/c\" ] && { [ $(cat \"$d/c\") = 1 ] && echo '" +
+           std::string(kNotHttpsSaid) + "'; exit 1; }; ";
+}
+
+// shasum is on macOS and in Debian's standard installation. For Terminal it checks the file
+// against the digest itself and says OK or FAILED, which a person reads at a glance. For the
+// step, which names both digests, it prints the file's in lower case; the digests are
+// compared unquoted: both are hex digits, and without a digest from shasum the test fails, so
+// nothing runs. When they differ, both are said, and whether what came begins like a web page
+// (its first line holding more than blanks starts with "<"), as a network's sign-in page
+// does: no script starts so.
+std::string digestCheck(std::string_view scriptDigest, InstallLineFor reader) {
+    const std::string digest = lowerCase(scriptDigest);
+    if (reader == InstallLineFor::terminal)
+        return "echo \"" + hexDigitsOf(digest) + "  $d/s\" | shasum -a 256 -c && ";
     const std::string webPageCheck =
-        tellsWebPage ? "awk '/[^ \\t\\r]/{h=/^[ \\t\\r]*</;exit}END{exit !h}' \"$f\" && echo '" +
-                           std::string(kWebPageSaid) + "'; "
-                     : "";
-    return "(f=$(mktemp); trap 'rm -f \"$f\"' EXIT; "
-           "curl -fsLo \"$f\" --connect-timeout 60 -y60 -Y1 -w '%{errormsg}\\n' " +
-           shellQuote(scriptURL) +
-           " || exit; "
-           "set -- " +
-           shellQuote(lowerCase(scriptDigest)) +
-           " $(shasum -a 256 <\"$f\"); "
+        "awk '/[^ \\t\\r]/{h=/^[ \\t\\r]*</;exit}END{exit !h}' \"$d/s\" && echo '" +
+        std::string(kWebPageSaid) + "'; ";
+    return "set -- " + shellQuote(digest) +
+           " $(shasum -a 256 <\"$d/s\"); "
            "[ $1 = $2 ] || { echo \"" +
            std::string(kDigestSaid) + "$2" + std::string(kDigestNot) + "$1\"; " + webPageCheck +
-           "exit 1; }; "
-           "sh \"$f\")";
+           "exit 1; }; ";
+}
+
+} // namespace
+
+// A person reads the Terminal line before pasting it, so each step stands out in order: a
+// private temporary folder, removed however the line ends; the download; the digest check;
+// the run. It is one subshell, so its status is the install's and "exit" leaves only it. The
+// step's line adds what only the step needs to tell its failures apart. The checked bytes are
+// the bytes that run: the script lies in a folder that mktemp made for this user alone
+// (0700). No other user can write into it, nor rename it where temporary folders live (/tmp
+// has the sticky bit, macOS gives each user one of their own), so only this user's own
+// programs could put other bytes under its name between the check and sh opening it.
+std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest,
+                            InstallLineFor reader) {
+    return "(" + privateFolder(reader) + download(scriptURL, reader) +
+           (reader == InstallLineFor::step ? downloadChecks() : "") +
+           digestCheck(scriptDigest, reader) + "sh \"$d/s\")";
 }
 
 std::optional<ScriptMismatch> scriptMismatchIn(std::string_view output) {
@@ -107,6 +171,22 @@ std::optional<ScriptMismatch> scriptMismatchIn(std::string_view output) {
     if (!isDigest(mismatch.got) || !isDigest(mismatch.expected))
         return std::nullopt;
     return mismatch;
+}
+
+std::optional<DownloadStop> downloadStopIn(std::string_view output) {
+    const std::vector<std::string_view> lines = lastLines(output, 1);
+    if (lines.empty())
+        return std::nullopt;
+    const std::string_view last = lines.front();
+    if (last == kNoFolderSaid)
+        return DownloadStop::noTemporaryFolder;
+    if (last == kTooLargeSaid)
+        return DownloadStop::tooLarge;
+    if (last == kNotHttpsSaid)
+        return DownloadStop::notHttps;
+    if (last.starts_with(kTooSlowCurlSays))
+        return DownloadStop::tooSlow;
+    return std::nullopt;
 }
 
 std::string hostOf(std::string_view address) {

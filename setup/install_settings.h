@@ -1,7 +1,8 @@
 // The values fixed when the program is built: where the tool's install script comes from,
 // the digest it must have, the command line that installs it, the command a user runs by
 // hand after a failed step, the page a new installer comes from, and the companion app. Also
-// how the install line's output tells of a script that is not the expected one.
+// how the install line's output tells of a script that is not the expected one, or of a
+// download it stopped.
 #pragma once
 
 #include "install_settings_values.h"
@@ -10,15 +11,23 @@
 #include <string>
 #include <string_view>
 
-// Downloads the script into a fresh private temporary file, checks its SHA-256 digest and
-// only then runs it with sh; exits with the script's status, or non-zero having run nothing,
-// its last line then curl's reason or both digests (see scriptMismatchIn). The file is gone
-// afterwards. A download
-// that connects to nothing, or then receives under a byte a second, for 60 seconds gives up.
-// With tellsWebPage, a script that is not the expected one is also said to be a web page when
-// it begins like one; the line shown for Terminal leaves that out, to stay short to read.
+// Who the install line is for: a person, who reads it before pasting it into Terminal, or the
+// first step, which makes its note from what the line printed.
+enum class InstallLineFor { terminal, step };
+
+// Downloads the script over HTTPS alone (redirects included) into a fresh private temporary
+// folder, checks its SHA-256 digest and only then runs it with sh; exits with the script's
+// status, or non-zero having run nothing. The folder is gone afterwards, also when the line
+// is stopped by SIGINT, SIGTERM or SIGHUP. A download gives up on a server that takes 60
+// seconds to connect to, that then sends under 1 KiB a second for 60 seconds, or that sends
+// more than kMaxInstallScriptBytes. For the step, the last line tells why nothing ran: curl's
+// reason, both digests and whether what came is a web page (see scriptMismatchIn), or a line
+// that downloadStopIn tells apart.
 std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptDigest,
-                            bool tellsWebPage = false);
+                            InstallLineFor reader = InstallLineFor::terminal);
+
+// Far more than any install script needs; a body past it is no install script.
+inline constexpr long kMaxInstallScriptBytes = 8L * 1024 * 1024;
 
 // The install line, then, once it succeeded, the tool's agent started: also in a new
 // Terminal whose search path does not yet hold the tool's home install folders.
@@ -33,6 +42,19 @@ struct ScriptMismatch {
 };
 std::optional<ScriptMismatch> scriptMismatchIn(std::string_view output);
 
+// Why the install line stopped before it ran anything, when it was not curl's usual failure
+// or a script of another digest.
+enum class DownloadStop {
+    noTemporaryFolder,
+    // More than kMaxInstallScriptBytes came.
+    tooLarge,
+    // Under 1 KiB a second for 60 seconds.
+    tooSlow,
+    // The server sent the download on to an address that is not https://.
+    notHttps,
+};
+std::optional<DownloadStop> downloadStopIn(std::string_view output);
+
 // The host part of an https:// address, without its port: what a user knows a server by.
 std::string hostOf(std::string_view address);
 
@@ -42,7 +64,7 @@ inline const std::string storeApp = TOVIK_STORE_APP_VALUE;
 // Empty when none was built in.
 inline const std::string downloadPage = TOVIK_DOWNLOAD_PAGE_VALUE;
 inline const std::string installLine = makeInstallLine(installScriptURL, installScriptDigest);
-// What the first step runs: the install line, telling a web page apart.
+// What the first step runs: the install line, telling its failures apart.
 inline const std::string installStepLine =
-    makeInstallLine(installScriptURL, installScriptDigest, true);
+    makeInstallLine(installScriptURL, installScriptDigest, InstallLineFor::step);
 inline const std::string terminalCommand = makeTerminalCommand(installLine);

@@ -40,3 +40,22 @@ std::string notTheScriptNote(std::string_view host, bool webPage) {
            " is not the one this installer was made for: either it has been updated since, "
            "and a new installer is needed, or something on the way changed it.";
 }
+
+std::string downloadStopNote(DownloadStop stop, std::string_view host) {
+    const std::string from = std::string(host);
+    switch (stop) {
+    case DownloadStop::noTemporaryFolder:
+        return "Could not make a temporary folder for the install script.";
+    case DownloadStop::tooLarge:
+        return "What came from " + from + " passed " +
+               std::to_string(kMaxInstallScriptBytes / (1024 * 1024)) +
+               " MiB, more than any install script, so the download was stopped.";
+    case DownloadStop::tooSlow:
+        return "The install script came from " + from +
+               " at under 1 KiB a second for a minute, so the download was given up.";
+    case DownloadStop::notHttps:
+        return "The server at " + from +
+               " sent the download on to an address that is not https://, so it was refused.";
+    }
+    return {};
+}

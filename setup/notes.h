@@ -1,9 +1,10 @@
 // The short note a step shows for what a command printed (ShellResult::out, shown text with
 // no terminal controls but the carriage return left): one line, as a terminal shows it, or,
-// when a failed command printed nothing, how it ended; and the plain word for an install
-// script that is not the one this installer was made for.
+// when a failed command printed nothing, how it ended; and the plain words for an install
+// script that is not the one this installer was made for, or a download that was stopped.
 #pragma once
 
+#include "setup/install_settings.h"
 #include "shell/shell.h"
 
 #include <string>
@@ -23,3 +24,7 @@ std::string noteFrom(const ShellResult& result);
 // script from the host is not the one this installer was made for, or, when what came is a
 // web page, that the network answered with one instead of the script.
 std::string notTheScriptNote(std::string_view host, bool webPage);
+
+// For an install line that stopped before it ran anything: why, in a sentence, naming the host
+// where the server is to blame.
+std::string downloadStopNote(DownloadStop stop, std::string_view host);

@@ -40,9 +40,12 @@ StepOutcome getTool(const ToolPath& toolPath) {
     ShellResult install = shell(installStepLine);
     if (!install.ok) {
         // The digests themselves stay in the output, for the log and the details.
+        const std::string host = hostOf(installScriptURL);
         if (auto mismatch = scriptMismatchIn(install.out))
-            return {false, notTheScriptNote(hostOf(installScriptURL), mismatch->webPage),
+            return {false, notTheScriptNote(host, mismatch->webPage),
                     mismatch->webPage ? Remedy::network : Remedy::newInstaller};
+        if (auto stop = downloadStopIn(install.out))
+            return {false, downloadStopNote(*stop, host)};
         return {false, noteFrom(install)};
     }
     if (auto found = findTovik()) {

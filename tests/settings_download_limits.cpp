@@ -1,11 +1,12 @@
 // The install line's two time limits, run for real with zsh and curl: a server that connects
-// and then sends next to nothing, and an address that never answers the connection, each
-// given up on after a minute of silence. Each takes that minute, so both run at once, in one
-// test that the build's slower passes leave out (label "slow").
+// and then sends a few bytes a second, and an address that never answers the connection, each
+// given up on after a minute. Each takes that minute, so all run at once, in one test that the
+// build's slower passes leave out (label "slow").
 #include "fixtures/https_server.h"
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
 #include "setup/install_settings.h"
+#include "setup/notes.h"
 #include "shell/shell.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <string>
 
 using namespace fixtures;
@@ -66,26 +68,27 @@ struct Attempt {
     steady_clock::duration took;
 };
 
-Attempt download(const std::string& url, const std::string& digest) {
+Attempt download(const std::string& url, const std::string& digest, InstallLineFor reader) {
     const auto started = steady_clock::now();
-    ShellResult result = shell(makeInstallLine(url, digest));
+    ShellResult result = shell(makeInstallLine(url, digest, reader));
     return {result, steady_clock::now() - started};
 }
 
-// The README: the download gives up when the server connects or sends nothing for 60
-// seconds. Not much sooner (a limit of a few seconds would fail a slow network), not much
-// later.
-void expectGaveUpAfterAMinute(const Attempt& attempt, const char* curlSays) {
+// The README: the download gives up on a server that takes 60 seconds to connect to, or then
+// sends under 1 KiB a second for 60 seconds. Not much sooner (a limit of a few seconds would
+// fail a slow network), not much later.
+void expectGaveUpAfterAMinute(const Attempt& attempt) {
     EXPECT_GE(attempt.took, seconds(55)) << attempt.result.out;
     EXPECT_LT(attempt.took, seconds(90)) << attempt.result.out;
     EXPECT_FALSE(attempt.result.ok) << attempt.result.out;
-    EXPECT_NE(lastLine(attempt.result.out).find(curlSays), std::string::npos) << attempt.result.out;
 }
 
-TEST(DownloadLimits, GivesUpAfterAMinuteOfSilenceConnectedOrNot) {
+TEST(DownloadLimits, GivesUpAfterAMinuteTooSlowConnectedOrNot) {
     TempDir tmp;
     const std::string www = tmp / "www";
+    const std::string scratch = tmp / "scratch";
     makeFolder(www);
+    makeFolder(scratch);
     makeFolder(tmp / "home");
     HttpsServer server{www};
     ASSERT_TRUE(server.running()) << server.problem();
@@ -94,18 +97,33 @@ TEST(DownloadLimits, GivesUpAfterAMinuteOfSilenceConnectedOrNot) {
     const UnansweredPort unanswered;
     ASSERT_NE(unanswered.port(), 0);
     setenv("HOME", (tmp / "home").c_str(), 1);
+    setenv("TMPDIR", scratch.c_str(), 1);
     setenv("CURL_CA_BUNDLE", server.caPath().c_str(), 1);
     unsetenv("CURL_HOME");
 
-    // A byte every 20 seconds after the headers.
-    auto stalled =
-        std::async(std::launch::async, download, server.url("/trickle/install.sh"), digest);
-    auto unansweredConnect = std::async(
-        std::launch::async, download,
-        "https://127.0.0.1:" + std::to_string(unanswered.port()) + "/install.sh", digest);
+    // Two bytes a second after the headers: alive, yet never done.
+    const std::string trickle = server.url("/trickle/install.sh");
+    auto slow = std::async(std::launch::async, download, trickle, digest, InstallLineFor::step);
+    auto slowByHand =
+        std::async(std::launch::async, download, trickle, digest, InstallLineFor::terminal);
+    auto unansweredConnect =
+        std::async(std::launch::async, download,
+                   "https://127.0.0.1:" + std::to_string(unanswered.port()) + "/install.sh", digest,
+                   InstallLineFor::step);
 
-    expectGaveUpAfterAMinute(stalled.get(), "Operation too slow");
-    expectGaveUpAfterAMinute(unansweredConnect.get(), "Timeout was reached");
+    const Attempt tooSlow = slow.get();
+    expectGaveUpAfterAMinute(tooSlow);
+    std::optional<DownloadStop> stop = downloadStopIn(tooSlow.result.out);
+    ASSERT_EQ(stop, DownloadStop::tooSlow) << tooSlow.result.out;
+    EXPECT_NE(downloadStopNote(*stop, hostOf(trickle)).find("127.0.0.1"), std::string::npos);
+    expectGaveUpAfterAMinute(slowByHand.get());
+    // Connecting is curl's own reason, said as curl says it.
+    const Attempt notConnected = unansweredConnect.get();
+    expectGaveUpAfterAMinute(notConnected);
+    EXPECT_NE(lastLine(notConnected.result.out).find("Timeout was reached"), std::string::npos)
+        << notConnected.result.out;
+    EXPECT_FALSE(downloadStopIn(notConnected.result.out));
+    EXPECT_TRUE(isEmptyFolder(scratch)) << "temporary file left behind";
 }
 
 } // namespace

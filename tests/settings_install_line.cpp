@@ -6,24 +6,40 @@
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
 #include "setup/install_settings.h"
+#include "setup/notes.h"
 #include "shell/shell.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace fixtures;
+using std::chrono::seconds;
+using std::chrono::steady_clock;
 
 namespace {
 
-// Leaves its temporary path and permissions in the marker, says so, and exits with `status`.
+const char* nameOf(InstallLineFor reader) {
+    return reader == InstallLineFor::step ? "step" : "terminal";
+}
+
+// Leaves its temporary path and its folder's permissions in the marker, says so, and exits
+// with `status`.
 std::string markerScript(int status) {
     return "printf '%s\\n' \"$0\" >\"$TOVIK_TEST_MARKER\"\n"
-           "ls -ld \"$0\" | cut -c1-10 >>\"$TOVIK_TEST_MARKER\"\n"
+           "ls -ld \"${0%/*}\" | cut -c1-10 >>\"$TOVIK_TEST_MARKER\"\n"
            "echo script ran\n"
            "exit " +
            std::to_string(status) + "\n";
@@ -72,25 +88,42 @@ class InstallLineTest : public ::testing::Test {
     HttpsServer server{www};
 };
 
-TEST_F(InstallLineTest, AGoodScriptRunsFromAPrivateTemporaryFileAndGivesItsStatus) {
+// Up to the size limit, a script runs from either line; a digest may come in upper case.
+TEST_F(InstallLineTest, AGoodScriptRunsFromAPrivateTemporaryFolderAndGivesItsStatus) {
     struct Case {
         int status;
         bool upperCaseDigest;
+        InstallLineFor reader;
+        // Padded with a comment to this many bytes; 0 for none.
+        long size;
     };
-    for (Case c : {Case{0, false}, Case{7, true}}) {
-        SCOPED_TRACE(c.status);
-        std::string digest = serve("install.sh", markerScript(c.status));
+    const std::vector<Case> cases = {
+        {0, false, InstallLineFor::terminal, 0},
+        {7, true, InstallLineFor::terminal, 0},
+        {0, false, InstallLineFor::step, 0},
+        {7, true, InstallLineFor::step, 0},
+        {0, false, InstallLineFor::terminal, kMaxInstallScriptBytes},
+        {0, false, InstallLineFor::step, kMaxInstallScriptBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(nameOf(c.reader)) + " " + std::to_string(c.status) + " " +
+                     std::to_string(c.size));
+        std::string script = markerScript(c.status);
+        if (c.size > 0)
+            script += std::string(static_cast<std::size_t>(c.size) - script.size() - 1, '#') + "\n";
+        std::string digest = serve("install.sh", script);
         if (c.upperCaseDigest)
             for (char& ch : digest)
                 ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
 
-        ProcessResult result = runInZsh(makeInstallLine(server.url("/install.sh"), digest));
+        ProcessResult result =
+            runInZsh(makeInstallLine(server.url("/install.sh"), digest, c.reader));
 
         EXPECT_EQ(result.status, c.status) << result.out;
         EXPECT_EQ(lastLine(result.out), "script ran");
         std::string ran = readFile(marker);
         EXPECT_EQ(ran.rfind(scratch + "/", 0), 0u) << ran;
-        EXPECT_NE(ran.find("\n-rw-------\n"), std::string::npos) << ran;
+        EXPECT_NE(ran.find("\ndrwx------\n"), std::string::npos) << ran;
         EXPECT_TRUE(isEmptyFolder(scratch)) << "temporary file left behind";
         std::filesystem::remove(marker);
     }
@@ -100,7 +133,8 @@ TEST_F(InstallLineTest, ATamperedScriptIsNotRunAndTheLastLineNamesBothDigests) {
     std::string expected = serve("install.sh", markerScript(0));
     std::string actual = serve("install.sh", markerScript(0) + "echo tampered\n");
 
-    ShellResult result = shell(makeInstallLine(server.url("/install.sh"), expected));
+    ShellResult result =
+        shell(makeInstallLine(server.url("/install.sh"), expected, InstallLineFor::step));
 
     expectNothingRan(result);
     EXPECT_EQ(lastLine(result.out), "SHA-256 is " + actual + ", not " + expected);
@@ -131,7 +165,8 @@ TEST_F(InstallLineTest, AWebPageInPlaceOfTheScriptIsToldApart) {
         SCOPED_TRACE(c.name);
         serve("install.sh", c.content);
 
-        ShellResult result = shell(makeInstallLine(server.url("/install.sh"), expected, true));
+        ShellResult result =
+            shell(makeInstallLine(server.url("/install.sh"), expected, InstallLineFor::step));
 
         expectNothingRan(result);
         std::optional<ScriptMismatch> mismatch = scriptMismatchIn(result.out);
@@ -164,11 +199,12 @@ TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
         SCOPED_TRACE(c.name);
         setenv("CURL_CA_BUNDLE", c.trusted.c_str(), 1);
 
-        ShellResult result = shell(makeInstallLine(c.url, digest));
+        ShellResult result = shell(makeInstallLine(c.url, digest, InstallLineFor::step));
 
         expectNothingRan(result);
         EXPECT_TRUE(lastLine(result.out).starts_with(c.curlSays)) << result.out;
         EXPECT_FALSE(scriptMismatchIn(result.out)) << "not a script of another digest";
+        EXPECT_FALSE(downloadStopIn(result.out)) << "curl's own reason is the note";
     }
 }
 
@@ -187,6 +223,157 @@ TEST_F(InstallLineTest, RedirectsAreFollowed) {
 
     EXPECT_EQ(result.status, 0) << result.out;
     EXPECT_TRUE(exists(marker));
+}
+
+// Each ends at once, with nothing run and nothing left; the step's line says which it was. The
+// plain HTTP server behind the redirect serves the same script, so following it would run it.
+TEST_F(InstallLineTest, AServerThatMisbehavesIsGivenUpOnAtOnceWithItsOwnReason) {
+    std::string digest = serve("install.sh", markerScript(0));
+    struct Case {
+        const char* path;
+        DownloadStop stop;
+    };
+    const std::vector<Case> cases = {
+        {"/endless/install.sh", DownloadStop::tooLarge},
+        {"/large/install.sh", DownloadStop::tooLarge},
+        {"/http-redirect/install.sh", DownloadStop::notHttps},
+    };
+    for (const Case& c : cases) {
+        for (InstallLineFor reader : {InstallLineFor::step, InstallLineFor::terminal}) {
+            SCOPED_TRACE(std::string(c.path) + " " + nameOf(reader));
+            const auto started = steady_clock::now();
+
+            ShellResult result = shell(makeInstallLine(server.url(c.path), digest, reader));
+
+            EXPECT_LT(steady_clock::now() - started, seconds(20));
+            expectNothingRan(result);
+            if (reader == InstallLineFor::terminal)
+                continue;
+            std::optional<DownloadStop> stop = downloadStopIn(result.out);
+            ASSERT_EQ(stop, c.stop) << result.out;
+            EXPECT_NE(downloadStopNote(*stop, hostOf(server.url(c.path))).find("127.0.0.1"),
+                      std::string::npos);
+        }
+    }
+}
+
+// Root may write anywhere, but not under a regular file.
+TEST_F(InstallLineTest, ATemporaryFolderThatCannotBeMadeIsSaidPlainly) {
+    std::string digest = serve("install.sh", markerScript(0));
+    ASSERT_TRUE(writeFile(tmp / "file", ""));
+    for (const std::string& folder : {tmp / "missing", tmp / "file/x"}) {
+        SCOPED_TRACE(folder);
+        setenv("TMPDIR", folder.c_str(), 1);
+
+        ShellResult result =
+            shell(makeInstallLine(server.url("/install.sh"), digest, InstallLineFor::step));
+        ProcessResult byHand = runInZsh(makeInstallLine(server.url("/install.sh"), digest));
+
+        EXPECT_FALSE(result.ok) << result.out;
+        EXPECT_EQ(downloadStopIn(result.out), DownloadStop::noTemporaryFolder) << result.out;
+        EXPECT_NE(byHand.status, 0) << byHand.out;
+        EXPECT_FALSE(exists(marker));
+    }
+}
+
+bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds limit) {
+    const auto deadline = steady_clock::now() + limit;
+    while (!holds()) {
+        if (steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The line as the installer runs it: a login zsh leading a process group of its own, which
+// Cancel ends whole with SIGTERM.
+class GroupOfItsOwn {
+  public:
+    explicit GroupOfItsOwn(const std::string& line) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        for (int fd : {0, 1, 2})
+            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &all);
+        posix_spawnattr_setpgroup(&attributes, 0);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                                  POSIX_SPAWN_SETSIGDEF);
+        std::string zsh = "/bin/zsh";
+        std::string flags = "-lc";
+        std::string command = line;
+        char* argv[] = {zsh.data(), flags.data(), command.data(), nullptr};
+        if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv, environ) != 0)
+            pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~GroupOfItsOwn() {
+        if (pid_ <= 0)
+            return;
+        kill(-pid_, SIGKILL);
+        if (!reaped_)
+            waitpid(pid_, nullptr, 0);
+    }
+    GroupOfItsOwn(const GroupOfItsOwn&) = delete;
+    GroupOfItsOwn& operator=(const GroupOfItsOwn&) = delete;
+
+    bool started() const { return pid_ > 0; }
+
+    // Sends SIGTERM to the whole group; whether every process in it has ended within the limit.
+    bool terminate(std::chrono::milliseconds limit) {
+        kill(-pid_, SIGTERM);
+        reaped_ = waitpid(pid_, nullptr, 0) == pid_;
+        return eventually([this] { return kill(-pid_, 0) != 0; }, limit);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    bool reaped_ = false;
+};
+
+// Stopped while curl downloads (a server that trickles) or while the script runs (it sleeps),
+// the line leaves no temporary file behind, and a stopped script goes no further.
+TEST_F(InstallLineTest, StoppingTheLineLeavesNoTemporaryFile) {
+    const std::string started = marker + ".started";
+    const std::string digest =
+        serve("install.sh",
+              "touch \"$TOVIK_TEST_MARKER.started\"; sleep 30; touch \"$TOVIK_TEST_MARKER\"\n");
+    auto downloading = [this] {
+        for (const auto& entry : std::filesystem::directory_iterator(scratch))
+            if (exists(entry.path().string() + "/s"))
+                return true;
+        return false;
+    };
+    struct Case {
+        const char* name;
+        const char* path;
+        std::function<bool()> running;
+    };
+    const std::vector<Case> cases = {
+        {"download", "/trickle/install.sh", downloading},
+        {"script", "/install.sh", [&] { return exists(started); }},
+    };
+    for (const Case& c : cases) {
+        for (InstallLineFor reader : {InstallLineFor::step, InstallLineFor::terminal}) {
+            SCOPED_TRACE(std::string(c.name) + " " + nameOf(reader));
+            std::filesystem::remove(started);
+            GroupOfItsOwn line(makeInstallLine(server.url(c.path), digest, reader));
+            ASSERT_TRUE(line.started());
+            ASSERT_TRUE(eventually(c.running, std::chrono::milliseconds(10000)));
+
+            EXPECT_TRUE(line.terminate(std::chrono::milliseconds(10000)));
+            EXPECT_TRUE(isEmptyFolder(scratch)) << "temporary file left behind";
+            EXPECT_FALSE(exists(marker));
+        }
+    }
 }
 
 // Shell syntax in the address reaches curl untouched: any expansion would change the path
