@@ -44,8 +44,11 @@ StepOutcome getTool(const ToolPath& toolPath) {
         if (auto mismatch = scriptMismatchIn(install.out))
             return {false, notTheScriptNote(host, mismatch->webPage),
                     mismatch->webPage ? Remedy::network : Remedy::newInstaller};
+        // A redirect away from https is what a network's sign-in page does; the command for
+        // Terminal would meet the same.
         if (auto stop = downloadStopIn(install.out))
-            return {false, downloadStopNote(*stop, host)};
+            return {false, downloadStopNote(*stop, host),
+                    *stop == DownloadStop::notHttps ? Remedy::network : Remedy::terminalCommand};
         return {false, noteFrom(install)};
     }
     if (auto found = findTovik()) {

@@ -1,6 +1,7 @@
 // The install line run for real: zsh, curl, sh and the digest program against a local HTTPS
 // server with a throwaway certificate, in a temporary folder whose path needs quoting.
 
+#include "fixtures/environment.h"
 #include "fixtures/https_server.h"
 #include "fixtures/process.h"
 #include "fixtures/standins.h"
@@ -17,9 +18,11 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <thread>
@@ -55,12 +58,18 @@ class InstallLineTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_FALSE(tmp.path().empty());
         ASSERT_TRUE(server.running()) << server.problem();
-        setenv("HOME", home.c_str(), 1);
-        setenv("TMPDIR", scratch.c_str(), 1);
-        setenv("CURL_CA_BUNDLE", server.caPath().c_str(), 1);
-        unsetenv("CURL_HOME");
-        setenv("TOVIK_TEST_MARKER", marker.c_str(), 1);
+        // Given back afterwards: the next test's temporary folders are made under TMPDIR.
+        for (const auto& [name, value] :
+             std::initializer_list<std::pair<const char*, std::optional<std::string>>>{
+                 {"HOME", home},
+                 {"TMPDIR", scratch},
+                 {"CURL_CA_BUNDLE", server.caPath()},
+                 {"CURL_HOME", std::nullopt},
+                 {"TOVIK_TEST_MARKER", marker}})
+            environment.emplace_front(name, value);
     }
+    // Undone last first.
+    std::deque<ScopedVariable> environment;
 
     // Serves content under name and returns its digest.
     std::string serve(const std::string& name, const std::string& content) {
@@ -197,7 +206,7 @@ TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setenv("CURL_CA_BUNDLE", c.trusted.c_str(), 1);
+        ScopedVariable trusted("CURL_CA_BUNDLE", c.trusted);
 
         ShellResult result = shell(makeInstallLine(c.url, digest, InstallLineFor::step));
 
@@ -263,7 +272,7 @@ TEST_F(InstallLineTest, ATemporaryFolderThatCannotBeMadeIsSaidPlainly) {
     ASSERT_TRUE(writeFile(tmp / "file", ""));
     for (const std::string& folder : {tmp / "missing", tmp / "file/x"}) {
         SCOPED_TRACE(folder);
-        setenv("TMPDIR", folder.c_str(), 1);
+        ScopedVariable unusable("TMPDIR", folder);
 
         ShellResult result =
             shell(makeInstallLine(server.url("/install.sh"), digest, InstallLineFor::step));
@@ -394,7 +403,7 @@ TEST_F(InstallLineTest, TheTerminalCommandInstallsAndThenStartsTheAgent) {
     std::string good = writeInstallScript(www + "/install.sh");
     ASSERT_FALSE(good.empty());
     std::string record = tmp / "record";
-    setenv("TOVIK_STANDIN_RECORD", record.c_str(), 1);
+    ScopedVariable recording("TOVIK_STANDIN_RECORD", record);
     const EnvironmentChanges plainPath = {{"PATH", "/usr/bin:/bin"}};
     const std::string tool = home + "/.tovik/bin/tovik";
     using Calls = std::vector<std::vector<std::string>>;
@@ -427,11 +436,11 @@ TEST_F(InstallLineTest, TheTerminalCommandInstallsAndThenStartsTheAgent) {
         }
     }
     // The status is the agent's own.
-    setenv("TOVIK_STANDIN_FAIL_UP", "1", 1);
+    std::optional<ScopedVariable> failUp(std::in_place, "TOVIK_STANDIN_FAIL_UP", "1");
     ProcessResult failed = runProcess(
         {"bash", "-c", makeTerminalCommand(makeInstallLine(server.url("/install.sh"), good))},
         plainPath);
-    unsetenv("TOVIK_STANDIN_FAIL_UP");
+    failUp.reset();
     EXPECT_EQ(failed.status, 1) << failed.out;
 }
 
@@ -445,7 +454,7 @@ TEST_F(InstallLineTest, TheStandInInstallScriptPutsTheToolInEitherHomeLocation) 
     };
     for (Case c : {Case{"0", "/.tovik/bin/tovik"}, Case{"1", "/.local/bin/tovik"}}) {
         SCOPED_TRACE(c.installed);
-        setenv("TOVIK_STANDIN_INSTALL_LOCAL", c.local, 1);
+        ScopedVariable local("TOVIK_STANDIN_INSTALL_LOCAL", c.local);
 
         ProcessResult result = runInZsh(makeInstallLine(server.url("/install.sh"), digest));
 
@@ -453,7 +462,7 @@ TEST_F(InstallLineTest, TheStandInInstallScriptPutsTheToolInEitherHomeLocation) 
         EXPECT_EQ(readFile(home + c.installed), readFile(standinTool()));
         EXPECT_EQ(runProcess({home + c.installed, "agent", "up", "--at-login"}).status, 0);
     }
-    setenv("TOVIK_STANDIN_FAIL_INSTALL", "1", 1);
+    ScopedVariable failInstall("TOVIK_STANDIN_FAIL_INSTALL", "1");
     ShellResult failed = shell(makeInstallLine(server.url("/install.sh"), digest));
     EXPECT_FALSE(failed.ok);
     EXPECT_NE(lastLine(failed.out).find("TOVIK_STANDIN_FAIL_INSTALL"), std::string::npos);
