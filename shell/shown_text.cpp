@@ -44,22 +44,26 @@ bool isPrintableAscii(unsigned char byte) {
     return byte >= 0x20 && byte < 0x7F;
 }
 
-// Where the printable ASCII from `from` on ends. Text is looked at in blocks of 16 bytes
-// with no branch inside a block, a loop compilers make cheap, and byte by byte once a block
-// holds anything else.
-std::size_t plainRunEnd(std::string_view text, std::size_t from) {
+bool isNul(unsigned char byte) {
+    return byte == 0;
+}
+
+// Where the run of bytes that `belongs` holds for, from `from` on, ends. Text is looked at in
+// blocks of 16 bytes with no branch inside a block, a loop compilers make cheap, and byte by
+// byte once a block holds anything else.
+template <bool belongs(unsigned char)> std::size_t runEnd(std::string_view text, std::size_t from) {
     constexpr std::size_t kBlock = 16;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     std::size_t end = from;
     while (text.size() - end >= kBlock) {
         unsigned others = 0;
         for (std::size_t k = 0; k < kBlock; ++k)
-            others |= static_cast<unsigned char>(p[end + k] - 0x20) >= 0x5F;
+            others |= belongs(p[end + k]) ? 0U : 1U;
         if (others != 0)
             break;
         end += kBlock;
     }
-    while (end < text.size() && isPrintableAscii(p[end]))
+    while (end < text.size() && belongs(p[end]))
         ++end;
     return end;
 }
@@ -111,10 +115,9 @@ class Renderer {
             finished_.readUpTo(at);
             if (state_ == State::ground && !lineDrawingShown() && isPrintableAscii(p[at])) {
                 at = writePlainRun(bytes, at);
-            } else if (p[at] == 0) {
+            } else if (isNul(p[at])) {
                 // NUL is padding and nothing else, however much of it there is.
-                while (at < size && p[at] == 0)
-                    ++at;
+                at = runEnd<isNul>(bytes, at);
             } else {
                 const Character c = characterAt(p + at, size - at);
                 take(c.code);
@@ -137,7 +140,7 @@ class Renderer {
     }
 
     std::size_t writePlainRun(std::string_view bytes, std::size_t from) {
-        const std::size_t end = plainRunEnd(bytes, from);
+        const std::size_t end = runEnd<isPrintableAscii>(bytes, from);
         screen().writeAscii(bytes.substr(from, end - from));
         remember(static_cast<unsigned char>(bytes[end - 1]), 1);
         return end;
