@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
@@ -17,8 +19,8 @@ namespace {
 
 constexpr std::size_t k256MiB = 268435456;
 const std::string kBigOutput = "head -c 268435456 /dev/zero";
-// Lines of text, as a build log would be: what the control filter reads fastest, and the case
-// whose cost it must keep small.
+// Lines of text, as a build log would be: what the renderer reads fastest, and the case whose
+// cost it must keep small.
 const std::string kBigText =
     "yes 'compiling module 42 of 97, nothing to report' | head -c 268435456";
 
@@ -76,15 +78,16 @@ void Shell256MiBText(benchmark::State& state) {
 }
 BENCHMARK(Shell256MiBText)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// The control filter alone on what the runner hands it: 256 MiB just written, mostly out of
+// Making shown text alone, on what the runner hands it: 256 MiB just written, mostly out of
 // the caches. The copy is not timed.
 void Filter(benchmark::State& state, const std::string& output) {
     for (auto _ : state) {
         state.PauseTiming();
         std::string copy = output;
         state.ResumeTiming();
-        benchmark::DoNotOptimize(withoutControls(std::move(copy)));
+        benchmark::DoNotOptimize(shownText(std::move(copy)));
     }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
 }
 
 void Filter256MiBText(benchmark::State& state) {

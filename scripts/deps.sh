@@ -8,7 +8,7 @@ packages=(
     clang libclang-rt-dev libc++-dev libc++abi-dev googletest python3-yaml libgnustep-base-dev
     qt6-base-dev qt6-qpa-plugins libqt6svg6 fonts-dejavu-core
     libgtest-dev libgmock-dev libbenchmark-dev
-    zsh curl openssl python3 coreutils perl ccache
+    zsh curl openssl python3 coreutils perl ccache tmux python3-tqdm python3-rich
     xvfb xauth x11-apps imagemagick
     git dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
     openbox xdotool xclip dbus-daemon at-spi2-core python3-pyatspi

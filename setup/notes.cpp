@@ -2,23 +2,9 @@
 
 #include "shell/command_end.h"
 
+// Shown text holds no carriage returns: a line redrawn in place is already its last state.
 std::string shownLastLine(std::string_view output) {
-    std::size_t end = output.size();
-    while (end > 0) {
-        const std::size_t feed = output.rfind('\n', end - 1);
-        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
-        std::string_view line = output.substr(start, end - start);
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        if (const std::size_t lastReturn = line.rfind('\r'); lastReturn != std::string_view::npos)
-            line.remove_prefix(lastReturn + 1);
-        if (std::string shown = lastLine(line); !shown.empty())
-            return shown;
-        if (feed == std::string_view::npos)
-            break;
-        end = feed;
-    }
-    return {};
+    return lastLine(output);
 }
 
 std::string noteFrom(const ShellResult& result) {

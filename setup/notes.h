@@ -1,7 +1,7 @@
-// The short note a step shows for what a command printed (ShellResult::out, shown text with
-// no terminal controls but the carriage return left): one line, as a terminal shows it, or,
-// when a failed command printed nothing, how it ended; and the plain words for an install
-// script that is not the one this installer was made for, or a download that was stopped.
+// The short note a step shows for what a command printed (ShellResult::out, shown text as a
+// terminal shows it): one line, or, when a failed command printed nothing, how it ended; and
+// the plain words for an install script that is not the one this installer was made for, or a
+// download that was stopped.
 #pragma once
 
 #include "setup/install_settings.h"
@@ -10,9 +10,8 @@
 #include <string>
 #include <string_view>
 
-// The last line that a terminal shows with something other than blanks on it: in each line,
-// only the text after its last carriage return (a CR LF ending is only a line end). Empty
-// when there is none.
+// The last line of shown text with something other than blanks on it; empty when there is
+// none.
 std::string shownLastLine(std::string_view output);
 
 // The shown last line of the command's output; for a failed command that showed nothing, how

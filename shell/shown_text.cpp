@@ -1,313 +1,484 @@
 #include "shell/shown_text.h"
 
+#include "shell/char_width.h"
+#include "shell/text_screen.h"
 #include "shell/utf8.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace {
 
-constexpr unsigned kBackspace = 0x08;
-constexpr unsigned kTab = 0x09;
-constexpr unsigned kLineFeed = 0x0A;
-constexpr unsigned kCarriageReturn = 0x0D;
-constexpr unsigned kBell = 0x07;
-constexpr unsigned kCancel = 0x18;
-constexpr unsigned kSubstitute = 0x1A;
-constexpr unsigned kEscape = 0x1B;
-constexpr unsigned kDelete = 0x7F;
-// The UTF-8 lead byte of U+0080–U+00BF, the 8-bit controls among them.
-constexpr unsigned char kC1Lead = 0xC2;
-constexpr unsigned kC1Last = 0x9F;
-// What the decoder hands on for a character that is no control: it is kept as it stands.
-constexpr unsigned kText = 0x100;
+constexpr char32_t kBell = 0x07;
+constexpr char32_t kBackspace = 0x08;
+constexpr char32_t kTab = 0x09;
+constexpr char32_t kLineFeed = 0x0A;
+constexpr char32_t kVerticalTab = 0x0B;
+constexpr char32_t kFormFeed = 0x0C;
+constexpr char32_t kCarriageReturn = 0x0D;
+constexpr char32_t kShiftOut = 0x0E;
+constexpr char32_t kShiftIn = 0x0F;
+constexpr char32_t kCancel = 0x18;
+constexpr char32_t kSubstitute = 0x1A;
+constexpr char32_t kEscape = 0x1B;
+constexpr char32_t kDelete = 0x7F;
+constexpr char32_t kFirstC1 = 0x80;
+constexpr char32_t kLastC1 = 0x9F;
+
+// Parameters past these are read and ignored; a larger value counts as the largest.
+constexpr std::size_t kMaxParameters = 16;
+constexpr unsigned kMaxParameter = 65535;
+
+// The alternate screen, by its DEC private mode numbers; only 1049 brings the cursor back.
+constexpr unsigned kAlternateScreen = 47;
+constexpr unsigned kAlternateScreenCleared = 1047;
+constexpr unsigned kAlternateScreenWithCursor = 1049;
 
 enum class State { ground, escape, csi, string };
+enum class Charset { ascii, lineDrawing };
 
-// Sixteen bytes looked at side by side; GCC and clang both turn these into vector compares.
-using Bytes = unsigned char __attribute__((vector_size(16)));
-using Lanes = signed char __attribute__((vector_size(16)));
-constexpr std::size_t kLanes = sizeof(Bytes);
-
-bool anySet(Lanes lanes) {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &lanes, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
+bool isPrintableAscii(unsigned char byte) {
+    return byte >= 0x20 && byte < 0x7F;
 }
 
-bool allSet(Lanes lanes) {
-    std::uint64_t halves[2];
-    std::memcpy(halves, &lanes, sizeof halves);
-    return (halves[0] & halves[1]) == ~std::uint64_t{0};
+bool isNul(unsigned char byte) {
+    return byte == 0;
 }
 
-Bytes load(const unsigned char* p) {
-    Bytes bytes;
-    std::memcpy(&bytes, p, sizeof bytes);
-    return bytes;
-}
-
-Lanes keptControls(Bytes v) {
-    return (v == kTab) | (v == kLineFeed) | (v == kCarriageReturn);
-}
-
-// A byte the plain copy stops at: a control to look at, or a lead byte that may begin one.
-bool needsALook(unsigned char b) {
-    return (b < 0x20 && b != kTab && b != kLineFeed && b != kCarriageReturn) || b == kDelete ||
-           b == kC1Lead;
-}
-
-Lanes needLooks(Bytes v) {
-    return ((v < 0x20) & ~keptControls(v)) | (v == kDelete) | (v == kC1Lead);
-}
-
-// The same with every byte from 0x80 up thrown in, as a signed compare gives them at no cost:
-// cheaper than the exact test, and exact enough for ASCII text, the common case.
-Lanes mayNeedLooks(Bytes v) {
-    return ((Lanes(v) < 0x20) & ~keptControls(v)) | (v == kDelete);
-}
-
-bool anyInGroup(const unsigned char* p) {
-    return anySet(mayNeedLooks(load(p)) | mayNeedLooks(load(p + kLanes)) |
-                  mayNeedLooks(load(p + 2 * kLanes)) | mayNeedLooks(load(p + 3 * kLanes)));
-}
-
-// The bytes from `from` on that are copied as they stand: up to the first that needs a look.
-// Groups of four blocks are passed with one test; a group that may hold a control is looked
-// at block by block, exactly.
-std::size_t plainRun(const unsigned char* p, std::size_t size, std::size_t from) {
-    std::size_t i = from;
-    while (size - i >= kLanes) {
-        if (size - i >= 4 * kLanes && !anyInGroup(p + i)) {
-            i += 4 * kLanes;
-            continue;
-        }
-        if (anySet(needLooks(load(p + i))))
+// Where the run of bytes that `belongs` holds for, from `from` on, ends. Text is looked at in
+// blocks of 16 bytes with no branch inside a block, a loop compilers make cheap, and byte by
+// byte once a block holds anything else.
+template <bool belongs(unsigned char)> std::size_t runEnd(std::string_view text, std::size_t from) {
+    constexpr std::size_t kBlock = 16;
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    std::size_t end = from;
+    while (text.size() - end >= kBlock) {
+        unsigned others = 0;
+        for (std::size_t k = 0; k < kBlock; ++k)
+            others |= belongs(p[end + k]) ? 0U : 1U;
+        if (others != 0)
             break;
-        i += kLanes;
+        end += kBlock;
     }
-    while (i < size && !needsALook(p[i]))
-        ++i;
-    return i;
+    while (end < text.size() && belongs(p[end]))
+        ++end;
+    return end;
 }
 
-// Controls that go without a trace whatever the state (NUL padding, a binary dump): runs of
-// them are skipped a block at a time rather than one by one.
-Lanes dropped(Bytes v) {
-    const Lanes acting = keptControls(v) | (v == kBackspace) | (v == kEscape) | (v == kBell) |
-                         (v == kCancel) | (v == kSubstitute);
-    return ((v < 0x20) & ~acting) | (v == kDelete);
-}
-
-bool allZero(const unsigned char* p) {
-    std::uint64_t words[8];
-    std::memcpy(words, p, sizeof words);
-    std::uint64_t any = 0;
-    for (std::uint64_t word : words)
-        any |= word;
-    return any == 0;
-}
-
-// Whole blocks of such controls from `from` on: where they end. NUL bytes, by far the most
-// common run (a dump of /dev/zero, padding), are told apart by the cheapest test first.
-std::size_t droppedRun(const unsigned char* p, std::size_t size, std::size_t from) {
-    std::size_t i = from;
-    while (size - i >= 64 && allZero(p + i))
-        i += 64;
-    while (size - i >= 4 * kLanes &&
-           allSet(dropped(load(p + i)) & dropped(load(p + i + kLanes)) &
-                  dropped(load(p + i + 2 * kLanes)) & dropped(load(p + i + 3 * kLanes))))
-        i += 4 * kLanes;
-    while (size - i >= kLanes && allSet(dropped(load(p + i))))
-        i += kLanes;
-    return i;
+// The VT100's special graphics for 0x5F–0x7E: a blank, a diamond, a checker board, symbols
+// for controls, box drawing and a few mathematical signs.
+char32_t lineDrawing(char32_t c) {
+    static constexpr char32_t kGlyphs[] = {
+        U' ',      U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+        U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
+        U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534',
+        U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7',
+    };
+    if (c < 0x5F || c > 0x7E)
+        return c;
+    return kGlyphs[c - 0x5F];
 }
 
 struct Character {
-    unsigned code; // the control's code point, or kText
+    char32_t code;
     std::size_t length;
 };
 
-// Reads one character of well-formed UTF-8; should the text not be, a stray byte is one
-// character of text, so that nothing is read past the end.
+// One character of well-formed UTF-8; should the text not be, a stray byte is one character
+// of its own, so that nothing is read past the end.
 Character characterAt(const unsigned char* p, std::size_t available) {
     const unsigned char lead = p[0];
-    if (lead < 0x80)
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (length == 1 || length > available)
         return {lead, 1};
-    if (lead == kC1Lead && available > 1 && p[1] >= 0x80 && p[1] <= kC1Last)
-        return {p[1], 2};
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    return {kText, length < available ? length : available};
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+        code = (code << 6) | (p[k] & 0x3F);
+    return {code, length};
 }
 
-class Filter {
+class Renderer {
   public:
-    explicit Filter(std::string& text)
-        : text_(text), p_(reinterpret_cast<unsigned char*>(text.data())), size_(text.size()) {}
+    // The text is made over the output as it is read.
+    explicit Renderer(std::string output)
+        : output_(std::move(output)), finished_(output_), main_(&finished_) {}
 
-    void run() {
-        while (read_ < size_) {
-            if (state_ == State::ground) {
-                const std::size_t end = plainRun(p_, size_, read_);
-                if (end > read_) {
-                    keep(end - read_);
-                    continue;
-                }
+    std::string render() && {
+        const std::string_view bytes = output_;
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        const std::size_t size = bytes.size();
+        std::size_t at = 0;
+        while (at < size) {
+            finished_.readUpTo(at);
+            if (state_ == State::ground && !lineDrawingShown() && isPrintableAscii(p[at])) {
+                at = writePlainRun(bytes, at);
+            } else if (isNul(p[at])) {
+                // NUL is padding and nothing else, however much of it there is.
+                at = runEnd<isNul>(bytes, at);
+            } else {
+                const Character c = characterAt(p + at, size - at);
+                take(c.code);
+                at += c.length;
             }
-            const std::size_t dropped = droppedRun(p_, size_, read_);
-            if (dropped > read_) {
-                read_ = dropped;
-                continue;
-            }
-            const Character c = characterAt(p_ + read_, size_ - read_);
-            take(c);
         }
-        text_.resize(written_);
+        return std::move(*this).finish();
     }
 
   private:
-    void take(Character c) {
-        if (c.code == kText)
-            return text(c.length);
-        if (c.code == kEscape)
-            enter(State::escape);
-        else if (c.code == kCancel || c.code == kSubstitute)
-            enter(State::ground);
-        else if (c.code >= 0x80)
-            enterAfterC1(c.code);
-        else if (c.code < 0x20)
-            return control(c.code);
-        else if (c.code != kDelete && state_ == State::ground)
-            return keep(1);
-        else if (c.code != kDelete)
-            printable(c.code);
-        skip(c.length);
+    std::string finish() && {
+        finished_.readUpTo(output_.size());
+        const bool lineEnded = main_.finish();
+        std::string text = std::move(finished_).take();
+        while (text.ends_with('\n'))
+            text.pop_back();
+        if (lineEnded && !text.empty())
+            text += '\n';
+        return text;
     }
 
-    // Inside a string part of its payload; elsewhere it ends what is open (the sequence goes,
-    // the character stays), as no sequence holds it.
-    void text(std::size_t length) {
-        if (state_ == State::string)
-            return skip(length);
-        enter(State::ground);
-        keep(length);
+    std::size_t writePlainRun(std::string_view bytes, std::size_t from) {
+        const std::size_t end = runEnd<isPrintableAscii>(bytes, from);
+        screen().writeAscii(bytes.substr(from, end - from));
+        remember(static_cast<unsigned char>(bytes[end - 1]), 1);
+        return end;
     }
 
-    // In an open sequence: an intermediate, parameter or final byte, or a string's payload.
-    void printable(unsigned code) {
+    void take(char32_t code) {
+        if (code == kEscape)
+            return begin(State::escape);
+        if (code >= kFirstC1 && code <= kLastC1)
+            return c1(code);
+        if (code < 0x20)
+            return control(code);
+        if (code == kDelete)
+            return;
         switch (state_) {
         case State::ground:
+            return graphic(code);
+        case State::escape:
+            return code < 0x80 ? escapeByte(code) : textEndsSequence(code);
+        case State::csi:
+            return code < 0x80 ? csiByte(code) : textEndsSequence(code);
         case State::string:
             return;
-        case State::escape:
-            if (code <= 0x2F)
-                intermediates_ = true;
-            else
-                enterAfterEscape(code);
-            return;
-        case State::csi:
-            if (code >= 0x40)
-                enter(State::ground);
-            return;
         }
     }
 
-    // A C0 control but escape, cancel and substitute: inside a string part of its payload;
-    // elsewhere it acts as on the ground (a terminal carries it out in mid-sequence too).
-    void control(unsigned code) {
+    // No sequence holds a character outside ASCII: the sequence goes, the character stays.
+    void textEndsSequence(char32_t code) {
+        state_ = State::ground;
+        graphic(code);
+    }
+
+    void graphic(char32_t code) {
+        if (lineDrawingShown())
+            code = lineDrawing(code);
+        const int width = charWidth(code);
+        screen().write(code, width);
+        if (width > 0)
+            remember(code, width);
+        else
+            forget();
+    }
+
+    // A C0 control but escape: cancel and substitute end what is open; inside a string the
+    // others are part of its payload (BEL may end it); elsewhere carried out, in mid-sequence
+    // too, as a terminal does.
+    void control(char32_t code) {
+        forget();
+        if (code == kCancel || code == kSubstitute)
+            return begin(State::ground);
         if (state_ == State::string) {
             if (code == kBell && bellEnds_)
-                enter(State::ground);
-            return skip(1);
+                begin(State::ground);
+            return;
         }
-        if (code == kTab || code == kLineFeed || code == kCarriageReturn)
-            return keep(1);
-        if (code == kBackspace)
-            eraseBefore();
-        skip(1);
+        TextScreen& on = screen();
+        switch (code) {
+        case kLineFeed: // a terminal's output side turns it into CR LF
+            on.index();
+            return on.carriageReturn();
+        case kVerticalTab:
+        case kFormFeed:
+            return on.index();
+        case kCarriageReturn:
+            return on.carriageReturn();
+        case kBackspace:
+            return on.backspace();
+        case kTab:
+            return on.tab();
+        case kShiftOut:
+            shiftedOut_ = true;
+            return;
+        case kShiftIn:
+            shiftedOut_ = false;
+            return;
+        default:
+            return;
+        }
     }
 
-    void enterAfterEscape(unsigned final) {
-        if (intermediates_)
-            return enter(State::ground);
-        switch (final) {
-        case '[':
-            return enter(State::csi);
-        case ']':
-            return enterString(true);
-        case 'P': // DCS
-        case 'X': // SOS
-        case '^': // PM
-        case '_': // APC
-            return enterString(false);
-        default: // a two-character escape, ST among them
-            return enter(State::ground);
-        }
-    }
-
-    void enterAfterC1(unsigned code) {
+    // The 8-bit controls open the sequences their 7-bit forms do, and end any that is open.
+    void c1(char32_t code) {
+        forget();
         switch (code) {
         case 0x9B: // CSI
-            return enter(State::csi);
+            return begin(State::csi);
         case 0x9D: // OSC
-            return enterString(true);
+            return beginString(true);
         case 0x90: // DCS
         case 0x98: // SOS
         case 0x9E: // PM
         case 0x9F: // APC
-            return enterString(false);
+            return beginString(false);
         default:
-            return enter(State::ground);
+            return begin(State::ground);
         }
     }
 
-    void enter(State state) {
+    void escapeByte(char32_t code) {
+        if (code <= 0x2F) {
+            if (!intermediate_)
+                intermediate_ = static_cast<char>(code);
+            return;
+        }
+        state_ = State::ground;
+        if (code == '[' && !intermediate_)
+            return begin(State::csi);
+        forget();
+        if (intermediate_)
+            return designate(*intermediate_, code);
+        escapeFinal(code);
+    }
+
+    // ESC ( and ESC ) name the sets G0 and G1: DEC's line drawing, or ASCII for any other.
+    void designate(char intermediate, char32_t final) {
+        const Charset set = final == '0' ? Charset::lineDrawing : Charset::ascii;
+        if (intermediate == '(')
+            g0_ = set;
+        else if (intermediate == ')')
+            g1_ = set;
+    }
+
+    void escapeFinal(char32_t final) {
+        TextScreen& on = screen();
+        switch (final) {
+        case ']': // OSC
+            return beginString(true);
+        case 'P': // DCS
+        case 'X': // SOS
+        case '^': // PM
+        case '_': // APC
+            return beginString(false);
+        case '7':
+            return on.saveCursor();
+        case '8':
+            return on.restoreCursor();
+        case 'D': // IND
+            return on.index();
+        case 'E': // NEL
+            on.index();
+            return on.carriageReturn();
+        case 'M': // RI
+            return on.reverseIndex();
+        default: // ST among them
+            return;
+        }
+    }
+
+    void csiByte(char32_t code) {
+        if (code >= '0' && code <= '9') {
+            addDigit(code - '0');
+        } else if (code == ';') {
+            ++parameter_;
+        } else if (code >= '<' && code <= '?') {
+            // A private marker belongs before the parameters, nowhere else.
+            if (parameter_ > 0 || digits_ || privateMarker_)
+                malformed_ = true;
+            privateMarker_ = static_cast<char>(code);
+        } else if (code == ':' || code <= 0x2F) {
+            malformed_ = true; // sub-parameters and intermediates: nothing this renderer does
+        } else {
+            state_ = State::ground;
+            if (malformed_)
+                return forget();
+            dispatch(code);
+        }
+    }
+
+    void addDigit(unsigned digit) {
+        digits_ = true;
+        if (parameter_ >= kMaxParameters)
+            return;
+        unsigned& value = parameters_[parameter_];
+        value = std::min(value * 10 + digit, kMaxParameter);
+    }
+
+    // The parameter at `index`, or `fallback` when it is left out or 0.
+    std::size_t parameter(std::size_t index, std::size_t fallback) const {
+        const unsigned value =
+            index <= parameter_ && index < kMaxParameters ? parameters_[index] : 0;
+        return value == 0 ? fallback : value;
+    }
+
+    void dispatch(char32_t final) {
+        if (privateMarker_) {
+            forget();
+            if (privateMarker_ == '?')
+                setModes(final);
+            return;
+        }
+        TextScreen& on = screen();
+        const std::size_t count = parameter(0, 1);
+        if (final == 'b')
+            repeat(count);
+        forget();
+        switch (final) {
+        case 'b': // REP, just done
+            return;
+        case 'A': // CUU
+            return on.up(count);
+        case 'B': // CUD
+        case 'e': // VPR
+            return on.down(count);
+        case 'C': // CUF
+        case 'a': // HPR
+            return on.forward(count);
+        case 'D': // CUB
+            return on.back(count);
+        case 'E': // CNL
+            on.down(count);
+            return on.carriageReturn();
+        case 'F': // CPL
+            on.up(count);
+            return on.carriageReturn();
+        case 'G': // CHA
+        case '`': // HPA
+            return on.toColumn(count - 1);
+        case 'd': // VPA
+            return on.toRow(count - 1);
+        case 'H': // CUP
+        case 'f': // HVP
+            on.toRow(count - 1);
+            return on.toColumn(parameter(1, 1) - 1);
+        case 'J': // ED
+            return on.eraseInDisplay(static_cast<unsigned>(parameter(0, 0)));
+        case 'K': // EL
+            return on.eraseInLine(static_cast<unsigned>(parameter(0, 0)));
+        case 'X': // ECH
+            return on.eraseCharacters(count);
+        case 'P': // DCH
+            return on.deleteCharacters(count);
+        case '@': // ICH
+            return on.insertBlanks(count);
+        case 'L': // IL
+            return on.insertLines(count);
+        case 'M': // DL
+            return on.deleteLines(count);
+        case 's':
+            return on.saveCursor();
+        case 'u':
+            return on.restoreCursor();
+        default:
+            return;
+        }
+    }
+
+    // CSI ? … h and l: of all the modes only the alternate screen changes what is shown.
+    void setModes(char32_t final) {
+        if (final != 'h' && final != 'l')
+            return;
+        for (std::size_t index = 0; index <= std::min(parameter_, kMaxParameters - 1); ++index) {
+            const unsigned mode = parameters_[index];
+            if (mode == kAlternateScreen || mode == kAlternateScreenCleared ||
+                mode == kAlternateScreenWithCursor)
+                final == 'h' ? enterAlternateScreen() : leaveAlternateScreen(mode);
+        }
+    }
+
+    // Drawn on a screen of its own that is thrown away on leaving: full-screen programs
+    // leave nothing in the text. The cursor goes on from where it stood.
+    void enterAlternateScreen() {
+        if (!alternate_)
+            alternate_.emplace(nullptr, main_.row(), main_.column());
+    }
+
+    void leaveAlternateScreen(unsigned mode) {
+        if (!alternate_)
+            return;
+        if (mode != kAlternateScreenWithCursor)
+            main_.moveTo(alternate_->row(), alternate_->column());
+        alternate_.reset();
+    }
+
+    // REP: the character just written again, as far as the screen's right edge.
+    void repeat(std::size_t count) {
+        if (!last_)
+            return;
+        TextScreen& on = screen();
+        const std::size_t room = TextScreen::kColumns - std::min(on.column(), TextScreen::kColumns);
+        count = std::min(count, room / static_cast<std::size_t>(lastWidth_));
+        for (std::size_t k = 0; k < count; ++k)
+            on.write(*last_, lastWidth_);
+    }
+
+    void remember(char32_t code, int width) {
+        last_ = code;
+        lastWidth_ = width;
+    }
+
+    // REP repeats only a character that comes right before it, and only once.
+    void forget() { last_.reset(); }
+
+    // A sequence's parameters are kept until the next one begins.
+    void begin(State state) {
         state_ = state;
-        intermediates_ = false;
+        intermediate_.reset();
+        privateMarker_ = 0;
+        malformed_ = false;
+        digits_ = false;
+        parameter_ = 0;
+        parameters_.fill(0);
     }
 
     // Only an operating system command may end at BEL, as terminals accept.
-    void enterString(bool bellEnds) {
-        enter(State::string);
+    void beginString(bool bellEnds) {
+        forget();
+        begin(State::string);
         bellEnds_ = bellEnds;
     }
 
-    // The character before, unless the line begins here.
-    void eraseBefore() {
-        if (written_ == 0 || p_[written_ - 1] == kLineFeed || p_[written_ - 1] == kCarriageReturn)
-            return;
-        do {
-            --written_;
-        } while (written_ > 0 && (p_[written_] & 0xC0) == 0x80);
-    }
+    bool lineDrawingShown() const { return (shiftedOut_ ? g1_ : g0_) == Charset::lineDrawing; }
 
-    void keep(std::size_t count) {
-        if (written_ != read_)
-            std::memmove(p_ + written_, p_ + read_, count);
-        written_ += count;
-        read_ += count;
-    }
+    TextScreen& screen() { return alternate_ ? *alternate_ : main_; }
 
-    void skip(std::size_t count) { read_ += count; }
+    std::string output_;
+    FinishedText finished_;
+    TextScreen main_;
+    std::optional<TextScreen> alternate_;
 
-    std::string& text_;
-    unsigned char* p_;
-    const std::size_t size_;
-    std::size_t read_ = 0;
-    std::size_t written_ = 0;
     State state_ = State::ground;
-    bool intermediates_ = false;
+    std::optional<char> intermediate_;
+    char privateMarker_ = 0;
+    bool malformed_ = false;
+    bool digits_ = false;
+    std::size_t parameter_ = 0;
+    std::array<unsigned, kMaxParameters> parameters_{};
     bool bellEnds_ = false;
+
+    Charset g0_ = Charset::ascii;
+    Charset g1_ = Charset::ascii;
+    bool shiftedOut_ = false;
+
+    std::optional<char32_t> last_;
+    int lastWidth_ = 1;
 };
 
 } // namespace
 
-std::string withoutControls(std::string text) {
-    Filter(text).run();
-    return text;
-}
-
 std::string shownText(std::string bytes) {
-    return withoutControls(repairUtf8(std::move(bytes)));
+    return Renderer(repairUtf8(std::move(bytes))).render();
 }

@@ -1,20 +1,35 @@
-// Command output made into text a person can be shown: well-formed UTF-8 with every terminal
-// control taken out. The one place that says which controls go and what happens to the text
-// around them; the log keeps the bytes as they came and never passes through here.
+// Command output made into the text a terminal would show for it, for output written line by
+// line as into a pipe: well-formed UTF-8 without a control character but the line feed. The
+// one place that says what the controls do to the text around them; the log keeps the bytes
+// as they came and never passes through here.
 #pragma once
 
 #include <string>
 
-// Takes out of well-formed UTF-8, as a terminal would read them: escape sequences of every
-// kind with their parameters and payload (CSI; OSC, ended by BEL or ST; DCS, SOS, PM and APC
-// strings, ended by ST; two-character and other escapes), the 8-bit controls U+0080–U+009F
-// (those that open a sequence with it), DEL, and the C0 controls but tab, line feed and
-// carriage return. A backspace takes the character before it along, unless it stands at the
-// start of a line, where a terminal's cursor cannot go back. A sequence still open at the end
-// takes the rest with it, as on a terminal. Characters between the controls stay as they are.
-std::string withoutControls(std::string text);
-
-// Raw output as shown text: ill-formed UTF-8 repaired (shell/utf8.h), then the controls taken
-// out. Repairing first means a stray byte 0x80–0x9F is a replacement character, never a
-// control, exactly as a UTF-8 terminal reads it.
+// Raw output as shown text. Ill-formed UTF-8 is repaired first (shell/utf8.h), so a stray
+// byte 0x80–0x9F is a replacement character, never a control, exactly as a UTF-8 terminal
+// reads it. Then the text is drawn as on a terminal that turns each line feed into carriage
+// return and line feed, one wide enough that nothing wraps:
+// - A carriage return goes back to the start of the line and what follows overwrites, so a
+//   line redrawn in place shows its last state. Backspace, tab (stops every 8 columns) and
+//   the cursor moves within a line (CSI C, D, G, `, a) pass over text without erasing it;
+//   erasing (CSI K, X), deleting (CSI P), inserting blanks (CSI @) and repeating the last
+//   character (CSI b) act as on a terminal.
+// - The cursor can go back up (CSI A, F, H, d, reverse index) into the last
+//   TextScreen::kRows lines, so that multi-line progress shows its final state once; erasing
+//   in display (CSI J) and inserting or deleting lines (CSI L, M) act on those lines.
+// - Columns are counted by character width (shell/char_width.h): writing over half of a wide
+//   character blanks its other half; a zero-width character joins the one before it.
+// - What is drawn on the alternate screen (CSI ? 47, 1047, 1049 h … l) is left out; DEC's
+//   line drawing set (ESC ( 0, or ESC ) 0 with SO) shows the box characters it stands for.
+// - Every other control goes without a trace, with its parameters and payload, as a terminal
+//   reads them (DEC's parser): other control sequences such as colours; OSC up to BEL or ST;
+//   DCS, SOS, PM and APC up to ST; other escape sequences; the 8-bit controls U+0080–U+009F,
+//   which open the sequences their 7-bit forms do; DEL, NUL and the other C0 controls. CAN
+//   and SUB cancel a sequence, ESC starts a new one, and one still open at the end takes the
+//   rest with it.
+// The result is the lines joined by line feeds, each without its trailing spaces, and
+// without the empty lines at the end. It ends with a line feed when the cursor ended below
+// the last line with text (the output's last line was ended), and holds no tabs: they are
+// the spaces they moved over. Shown text is shown as itself.
 std::string shownText(std::string bytes);

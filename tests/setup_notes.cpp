@@ -36,7 +36,9 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"ProgressRedrawnInPlace", "print -n '10%\\r50%\\r100% done\\n'; exit 1",
                  "100% done"},
         NoteCase{"CarriageReturnLineEnds", "print -n 'one\\r\\ntwo\\r\\n'; exit 1", "two"},
-        NoteCase{"RedrawnToBlank", "print -n 'error\\nworking\\r       \\r\\n'; exit 1", "error"}),
+        NoteCase{"RedrawnToBlank", "print -n 'error\\nworking\\r       \\r\\n'; exit 1", "error"},
+        NoteCase{"ErasedLastLine", "print -n 'fetched 3 of 3\\nprogress 50%\\r\\e[K'; exit 1",
+                 "fetched 3 of 3"}),
     [](const testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
 
 TEST(NoteOfACommand, AShellThatCannotStartSaysSo) {

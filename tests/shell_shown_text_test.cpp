@@ -1,8 +1,11 @@
 // Command output as shown text. The forms of the sequences are ECMA-48's (5th edition: 5.3
 // control functions, 5.4 control sequences, 5.6 control strings; 8.3 for the functions named
 // below); where the standard leaves a malformed sequence open, terminals follow DEC's parser
-// (CAN and SUB cancel, ESC starts afresh, a C0 control acts in mid-sequence).
+// (CAN and SUB cancel, ESC starts afresh, a C0 control acts in mid-sequence). What the text
+// shows is what a terminal shows for the same bytes, LF taken as CR LF as a terminal's output
+// side does; tests/shell_terminal_oracle_test.cpp checks real programs against tmux.
 #include "shell/shown_text.h"
+#include "shell/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "error: port 7777 is taken by another agent"},
         TextCase{"PrivateParameters", ESC + "[?25lhidden" + ESC + "[?25h", "hidden"},
         TextCase{"IntermediateByte", "a" + ESC + "[1 qb", "ab"},
-        TextCase{"EraseInLine", "x" + ESC + "[2K" + ESC + "[1Gy", "xy"},
         // Control strings: OSC, DCS, SOS, PM and APC up to ST; an OSC up to BEL too, as
         // terminals accept.
         TextCase{"WindowTitleEndedByBell", ESC + "]0;my title" + BEL + "text", "text"},
@@ -55,7 +57,6 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"UnendedStringTakesTheRest", "ok" + ESC + "]0;title without end\nmore", "ok"},
         // Escape sequences of two characters, and with intermediates (nF).
         TextCase{"SaveAndRestoreCursor", ESC + "7saved" + ESC + "8", "saved"},
-        TextCase{"ResetToInitialState", ESC + "creset", "reset"},
         TextCase{"DesignateCharacterSet", ESC + "(Bascii", "ascii"},
         TextCase{"LoneEscapeAtTheEnd", "text" + ESC, "text"},
         // The 8-bit controls, as the characters U+0080–U+009F.
@@ -69,27 +70,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x9B"
                  "31m",
                  R + "31m"},
-        // C0 controls but tab and line feed go; a carriage return stays for the note's rule.
+        // C0 controls that move nothing go.
         TextCase{"NulNeverCutsShort", std::string("a\0b", 3), "ab"},
         TextCase{"NulRun", std::string(40, '\0') + "after", "after"},
-        TextCase{"BellVerticalTabFormFeed",
-                 "\x07"
-                 "a\x0B"
-                 "b\x0C"
-                 "c",
-                 "abc"},
+        TextCase{"Bell",
+                 "a\x07"
+                 "b",
+                 "ab"},
         TextCase{"Delete",
                  "a\x7F"
                  "b",
                  "ab"},
-        TextCase{"TabLineFeedCarriageReturnStay", "a\tb\nc\r\n50%\r100%", "a\tb\nc\r\n50%\r100%"},
-        // Backspace takes the character before it, never past the start of a line.
-        TextCase{"Spinner", "working |\b/\b-\b\\\bdone", "working done"},
-        TextCase{"WholeCharacter", "caf\u00E9\bx \U0001F600\by", "cafx y"},
-        TextCase{"AtTheStart", "\b\bstart", "start"},
-        TextCase{"AfterLineFeed", "line\n\bnext", "line\nnext"},
-        TextCase{"AfterCarriageReturn", "ab\r\bc", "ab\rc"},
-        TextCase{"InMidSequence", "ab" + ESC + "[\b1mc", "ac"},
+        TextCase{"BackspaceInMidSequence", "ab" + ESC + "[\b1mc", "ac"},
         // Malformed sequences.
         TextCase{"CancelEndsASequence", ESC + "[31\x18text", "text"},
         TextCase{"SubstituteEndsAString", ESC + "]0;t\x1Atext", "text"},
@@ -102,7 +94,138 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Empty", "", ""}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
-// The vector scan and the plain copy meet at every offset, in ASCII text and in text of
+std::string csi(const std::string& sequence) {
+    return ESC + "[" + sequence;
+}
+
+// What a terminal shows, in cases small enough to work out by hand.
+class DrawnText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(DrawnText, IsWhatATerminalShows) {
+    EXPECT_EQ(shownText(GetParam().output), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DrawnText,
+    testing::Values(
+        TextCase{"RedrawnLineShowsItsLastState", "10%\r50%\r100% done\n", "100% done\n"},
+        TextCase{"ShorterRedrawLeavesTheRest", "downloading\rdone", "doneloading"},
+        TextCase{"CarriageReturnsBeforeTheLineFeed", "first\nDone\r\r\n", "first\nDone\n"},
+        TextCase{"SpinnerErasedAtColumnOne", "building\n\u2819 " + csi("1G") + csi("0K"),
+                 "building\n"},
+        TextCase{"ClearedLastLine", "step 1 done\nprogress 50%\r" + csi("K"), "step 1 done\n"},
+        TextCase{"VerticalTabAndFormFeedGoStraightDown",
+                 "a\x0B"
+                 "b\x0C"
+                 "c",
+                 "a\n b\n  c"},
+        TextCase{"TrailingSpacesAndEmptyLastLinesGo", "a   \nb\t\n\n\n", "a\nb\n"},
+        TextCase{"EmptyLinesBetweenStay", "a\n\n\nb", "a\n\n\nb"},
+        TextCase{"CursorBackOnTheLastLineEndsNoLine", "a\nb" + csi("A"), "a\nb"},
+        TextCase{"BlanksAlone", " \t \n\n", ""}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    MovesWithinALine, DrawnText,
+    testing::Values(
+        TextCase{"BackspaceDoesNotErase", "abc\b", "abc"},
+        TextCase{"BackspacesThenOverwrite", "abc\b\b\bx", "xbc"},
+        TextCase{"BackspaceStopsAtTheStart", "\b\bstart\nline\n\bnext", "start\nline\nnext"},
+        TextCase{"BackspaceAfterCarriageReturn", "ab\r\bc", "cb"},
+        TextCase{"Spinner", "working |\b/\b-\b\\\bdone", "working done"},
+        TextCase{"TabStopsEveryEightColumns", "a\tb\n12345678\tc\n1234567\td",
+                 "a       b\n12345678        c\n1234567 d"},
+        TextCase{"TabPassesOverText", "abcdefghij\r\tX", "abcdefghXj"},
+        TextCase{"ForwardPadsWithSpaces", "ab" + csi("3C") + "x", "ab   x"},
+        TextCase{"BackAndToColumn", "abcdef" + csi("2D") + "x" + csi("2G") + "y", "aycdxf"},
+        TextCase{"PositionAbsoluteAndRelative", "abcdef" + csi("3`") + "x" + csi("1a") + "y",
+                 "abxdyf"},
+        TextCase{"EraseToTheEnd", "abcdef" + csi("3G") + csi("0K"), "ab"},
+        TextCase{"EraseToTheCursor", "abcdef" + csi("3G") + csi("1K"), "   def"},
+        TextCase{"EraseTheLine", "x" + csi("2K") + csi("1G") + "y", "y"},
+        TextCase{"EraseCharacters", "abcdef" + csi("3G") + csi("2X"), "ab  ef"},
+        TextCase{"DeleteCharacters", "abcdef" + csi("3G") + csi("2P"), "abef"},
+        TextCase{"InsertBlanks", "abcdef" + csi("3G") + csi("2@"), "ab  cdef"},
+        TextCase{"Repeat", "x" + csi("5b"), "xxxxxx"},
+        TextCase{"RepeatOnlyRightAfterACharacter",
+                 csi("3b") + "a\r" + csi("3b") + "b" + csi("m") + csi("3b"), "b"},
+        TextCase{"SaveAndRestoreTheCursor", "ab" + ESC + "7cd\n" + ESC + "8x", "abxd"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    MovesBetweenLines, DrawnText,
+    testing::Values(
+        TextCase{"MultiLineProgressShowsItsFinalState",
+                 "a 10%\nb 10%\n" + csi("2A") + "a 50%\nb 50%\n" + csi("2F") + "a 100%\nb 100%\n",
+                 "a 100%\nb 100%\n"},
+        TextCase{"UpStopsAtTheTop", "1\n2\n3" + csi("5A") + "x", "1x\n2\n3"},
+        TextCase{"DownKeepsTheColumn", "1" + csi("2B") + "x", "1\n\n x"},
+        TextCase{"NextAndPreviousLine", "ab" + csi("2E") + "x" + csi("F") + "y", "ab\ny\nx"},
+        TextCase{"CursorPosition", "abc" + csi("2;3H") + "x" + csi("H") + "y", "ybc\n  x"},
+        TextCase{"EraseBelow", "a\nb\nc" + csi("A") + csi("J"), "a\nb"},
+        TextCase{"EraseAbove", "abc\nabc\nabc" + csi("A") + csi("2G") + csi("1J"), "\n  c\nabc"},
+        TextCase{"EraseAll", "a\nb" + csi("2J") + "c", "\n c"},
+        TextCase{"ErasedLineStaysEmpty", "a\nb\nc" + csi("A") + csi("2K") + csi("B"), "a\n\nc"},
+        TextCase{"InsertLine", "a\nb\nc" + csi("2A") + csi("L") + "x", " x\na\nb\nc"},
+        TextCase{"DeleteLine", "a\nb\nc" + csi("2A") + csi("M") + "y", "by\nc"},
+        TextCase{"IndexNextLineReverseIndex", "a" + ESC + "Db" + ESC + "Ec" + ESC + "Md",
+                 "a\n d\nc"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Widths, DrawnText,
+    testing::Values(
+        TextCase{"WideTakesTwoColumns", "\u65E5\u672C\tx", "\u65E5\u672C    x"},
+        TextCase{"EmojiTakesTwoColumns", "\U0001F600\tx", "\U0001F600      x"},
+        TextCase{"CombiningMarkTakesNone", "e\u0301\tx", "e\u0301       x"},
+        TextCase{"MarkWithNothingBeforeGoes", "\u0301x", "x"},
+        TextCase{"MarkJoinsACharacterMovedBackTo", "ab\r" + csi("C") + "\u0301", "a\u0301b"},
+        TextCase{"OverwritingTheLeftHalf", "\u65E5\u672C\rx", "x \u672C"},
+        TextCase{"OverwritingTheRightHalf", "\u65E5\u672C\r" + csi("C") + "x", " x\u672C"},
+        TextCase{"ErasingFromTheRightHalf", "ab\u65E5\u672C" + csi("4G") + csi("K"), "ab"},
+        TextCase{"BackspaceOverWide", "caf\u00E9\bx \U0001F600\by", "cafx  y"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreensAndCharacterSets, DrawnText,
+    testing::Values(TextCase{"AlternateScreenLeavesNothing",
+                             "ab" + csi("?1049h") + "drawn\n\nmore" + csi("?1049l") + "c", "abc"},
+                    TextCase{"AlternateScreenKeepsItsCursor",
+                             "ab" + csi("?47h") + "drawn" + csi("?47l") + "c", "ab     c"},
+                    TextCase{"AlternateScreenNeverLeft", "ab" + csi("?1049h") + "drawn", "ab"},
+                    TextCase{
+                        "LineDrawing", ESC + "(0lqqk\nx  x\nmqqj" + ESC + "(B ok",
+                        "\u250C\u2500\u2500\u2510\n\u2502  \u2502\n\u2514\u2500\u2500\u2518 ok"},
+                    TextCase{"LineDrawingTheRestOfTheSet", ESC + "(0`afgjnotuvwy{|}~" + ESC + "(B",
+                             "\u25C6\u2592\u00B0\u00B1\u2518\u253C\u23BA\u251C\u2524\u2534\u252C"
+                             "\u2264\u03C0\u2260\u00A3\u00B7"},
+                    TextCase{"LineDrawingThroughShiftOut", ESC + ")0a\x0Eq\x0Fq", "a\u2500q"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+
+// Counts as large as a sequence can carry stop at the edge of the screen the header names,
+// rather than making a line of their size.
+TEST(DrawnText, LargeCountsStopAtTheScreenEdge) {
+    const std::size_t width = TextScreen::kColumns;
+    EXPECT_EQ(shownText(csi("99999C") + "x"), std::string(width - 1, ' ') + "x");
+    EXPECT_EQ(shownText("x" + csi("99999999999b")), std::string(width, 'x'));
+    EXPECT_EQ(shownText(csi("99999G") + csi("99999@") + "y"), std::string(width - 1, ' ') + "y");
+}
+
+// The cursor goes back over the last screenful of lines and no further: lines above it are
+// finished.
+TEST(DrawnText, CursorReachesBackOverTheLastScreenful) {
+    const std::size_t lines = TextScreen::kRows + 44;
+    std::string output;
+    std::string shown;
+    for (std::size_t n = 1; n <= lines; ++n) {
+        output += "L" + std::to_string(n) + "\n";
+        const bool top = n == lines - TextScreen::kRows + 2;
+        shown += (top ? "x" : "L") + std::to_string(n) + (n < lines ? "\n" : "");
+    }
+    EXPECT_EQ(shownText(output + csi("99999A") + "x"), shown);
+}
+
+// Plain text and the sequences in it meet at every offset, in ASCII text and in text of
 // characters outside it.
 TEST(ShownText, SequencesAtEveryOffsetOfALongLine) {
     for (const std::string character : {"x", "\u65E5"}) {

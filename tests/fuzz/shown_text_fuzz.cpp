@@ -1,6 +1,6 @@
 // Shown text under libFuzzer: any bytes a command may print, through the UTF-8 repair, the
-// control filter, lastLine and the note's carriage-return rule. Each property is checked
-// against a decoder of its own here, not against the code under test.
+// rendering as a terminal shows it, lastLine and the note. Each property is checked against a
+// decoder of its own here, not against the code under test.
 #include "setup/notes.h"
 #include "shell/shell.h"
 #include "shell/shown_text.h"
@@ -58,19 +58,19 @@ bool isControl(char32_t point) {
     return point < 0x20 || (point >= 0x7F && point <= 0x9F);
 }
 
-// Tab, line feed and carriage return are the only controls shown text may hold.
-bool onlyKeptControls(const std::vector<char32_t>& points) {
+// The line feed is the only control shown text may hold: a tab is the spaces it moved over.
+bool onlyLineFeeds(const std::vector<char32_t>& points) {
     for (char32_t point : points)
-        if (isControl(point) && point != '\t' && point != '\n' && point != '\r')
+        if (isControl(point) && point != '\n')
             return false;
     return true;
 }
 
-bool anyControl(const std::vector<char32_t>& points) {
-    for (char32_t point : points)
-        if (isControl(point) && point != '\t' && point != '\n' && point != '\r')
-            return true;
-    return false;
+// As a terminal's screen is read: no line ends in spaces, and no empty line comes last.
+bool trimmed(const std::string& text) {
+    const bool spaceEndsALine = text.find(" \n") != std::string::npos || text.ends_with(' ');
+    const bool emptyLineLast = text.ends_with("\n\n") || text == "\n";
+    return !spaceEndsALine && !emptyLineLast;
 }
 
 } // namespace
@@ -88,12 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string shown = shownText(bytes);
     const auto shownPoints = decode(shown);
     require(shownPoints.has_value(), "shown text is well-formed UTF-8");
-    require(onlyKeptControls(*shownPoints), "shown text holds no control but tab, LF and CR");
-    require(shown.size() <= repaired.size(), "the filter only takes out");
-    require(withoutControls(repaired) == shown, "shown text is the repaired text filtered");
+    require(onlyLineFeeds(*shownPoints), "shown text holds no control but LF");
+    require(trimmed(shown), "shown text has no trailing spaces or empty lines");
     require(shownText(shown) == shown, "shown text passes through again unchanged");
-    if (!anyControl(*repairedPoints))
-        require(shown == repaired, "text without controls is left as it is");
 
     const std::string line = lastLine(shown);
     require(line.find('\n') == std::string::npos, "lastLine holds no line feed");

@@ -1,0 +1,137 @@
+// The lines a terminal shows for a command's output, and the cursor on them: what shown text
+// (shell/shown_text.h) draws its characters on and moves about in. No line ever wraps; the
+// last kRows lines are a screen the cursor can go back to, and a line that scrolls off the
+// top is finished and goes out as text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One line as cells, one a column: a character, the right half of a wide one, or a character
+// with the marks that joined it. Spaces stand for what was never written or was erased.
+// While every cell holds printable ASCII the line is kept as those bytes, the common case
+// made cheap; the first other character turns it into cells of code points.
+class ScreenLine {
+  public:
+    void write(std::size_t column, char32_t c, int width);
+    // Printable ASCII alone, a character a column.
+    void writeAscii(std::size_t column, std::string_view text);
+    // A zero-width character onto the cell at the column (a wide character's, if it is its
+    // right half).
+    void join(std::size_t column, char32_t mark);
+    // Spaces from `from` up to `to` (not included).
+    void blank(std::size_t from, std::size_t to);
+    void blankToEnd(std::size_t from);
+    void insertBlanks(std::size_t column, std::size_t count);
+    void remove(std::size_t column, std::size_t count);
+    void clear();
+    bool hasText() const;
+    // The line's text without its trailing spaces, added to `out`.
+    void appendTo(std::string& out) const;
+
+  private:
+    std::size_t size() const { return inCells_ ? cells_.size() : ascii_.size(); }
+    // Calls `change` with whichever of the two forms the line is in.
+    template <class Change> void edit(Change change) {
+        if (inCells_)
+            change(cells_);
+        else
+            change(ascii_);
+    }
+    void toCells();
+    // A wide character cut at the column loses its other half too.
+    void splitAt(std::size_t column);
+
+    bool inCells_ = false;
+    std::string ascii_;
+    std::u32string cells_;
+    std::vector<std::string> joined_; // the text of cells that took marks
+};
+
+// Where the lines that scroll off go: over the part of the output already read, while they
+// fit there, so that the text takes little more memory than the output did.
+class FinishedText {
+  public:
+    explicit FinishedText(std::string& output) : output_(output) {}
+
+    // The output from here on is yet to be read; nothing is written over it.
+    void readUpTo(std::size_t position) { read_ = position; }
+    void add(const ScreenLine& line);
+    // The lines joined by line feeds.
+    std::string take() &&;
+
+  private:
+    std::string& output_;
+    std::size_t written_ = 0;
+    std::size_t read_ = 0;
+    std::size_t lines_ = 0;
+    std::string overflow_; // once a line would not fit, it and all after it
+    std::string line_;
+};
+
+class TextScreen {
+  public:
+    // Lines taller than any screen the output is read on, for multi-line progress.
+    static constexpr std::size_t kRows = 256;
+    // How far right the cursor can be sent (CSI C, G, tab, REP): a screen this wide. Text
+    // written past it goes on, as nothing wraps.
+    static constexpr std::size_t kColumns = 1000;
+
+    // Lines that scroll off go to `finished`; with nothing, they are dropped, as the alternate
+    // screen's are. The cursor starts at the row and column given.
+    explicit TextScreen(FinishedText* finished, std::size_t row = 0, std::size_t column = 0);
+
+    void write(char32_t c, int width);
+    void writeAscii(std::string_view text);
+
+    void carriageReturn() { column_ = 0; }
+    void backspace();
+    void tab();
+    // Down a line, scrolling at the bottom; up a line, scrolling down at the top.
+    void index();
+    void reverseIndex();
+    void up(std::size_t count);
+    void down(std::size_t count);
+    void forward(std::size_t count);
+    void back(std::size_t count);
+    void toColumn(std::size_t column);
+    void toRow(std::size_t row);
+    void moveTo(std::size_t row, std::size_t column);
+
+    // 0: from the cursor on, 1: up to the cursor, 2: all.
+    void eraseInLine(unsigned mode);
+    void eraseInDisplay(unsigned mode);
+    void eraseCharacters(std::size_t count);
+    void deleteCharacters(std::size_t count);
+    void insertBlanks(std::size_t count);
+    void insertLines(std::size_t count);
+    void deleteLines(std::size_t count);
+
+    void saveCursor();
+    void restoreCursor();
+
+    std::size_t row() const { return row_; }
+    std::size_t column() const { return column_; }
+
+    // The lines on the screen down to the last with text to `finished`. Whether the cursor
+    // stands below that line, where a terminal would go on with a line of its own.
+    bool finish();
+
+  private:
+    ScreenLine& line(std::size_t row) { return lines_[(top_ + row) % kRows]; }
+    ScreenLine& line() { return line(row_); }
+    void scrollUp();
+    std::size_t rightmost(std::size_t target) const;
+
+    FinishedText* finished_;
+    // The screen's rows, the top one at top_: a line that scrolls off makes room for the
+    // next, its storage kept.
+    std::vector<ScreenLine> lines_;
+    std::size_t top_ = 0;
+    std::size_t row_ = 0;
+    std::size_t column_ = 0;
+    std::size_t savedRow_ = 0;
+    std::size_t savedColumn_ = 0;
+};
