@@ -40,34 +40,6 @@ constexpr unsigned kAlternateScreenWithCursor = 1049;
 enum class State { ground, escape, csi, string };
 enum class Charset { ascii, lineDrawing };
 
-bool isPrintableAscii(unsigned char byte) {
-    return byte >= 0x20 && byte < 0x7F;
-}
-
-bool isNul(unsigned char byte) {
-    return byte == 0;
-}
-
-// Where the run of bytes that `belongs` holds for, from `from` on, ends. Text is looked at in
-// blocks of 16 bytes with no branch inside a block, a loop compilers make cheap, and byte by
-// byte once a block holds anything else.
-template <bool belongs(unsigned char)> std::size_t runEnd(std::string_view text, std::size_t from) {
-    constexpr std::size_t kBlock = 16;
-    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    std::size_t end = from;
-    while (text.size() - end >= kBlock) {
-        unsigned others = 0;
-        for (std::size_t k = 0; k < kBlock; ++k)
-            others |= belongs(p[end + k]) ? 0U : 1U;
-        if (others != 0)
-            break;
-        end += kBlock;
-    }
-    while (end < text.size() && belongs(p[end]))
-        ++end;
-    return end;
-}
-
 // The VT100's special graphics for 0x5F–0x7E: a blank, a diamond, a checker board, symbols
 // for controls, box drawing and a few mathematical signs.
 char32_t lineDrawing(char32_t c) {
@@ -102,51 +74,26 @@ Character characterAt(const unsigned char* p, std::size_t available) {
 
 class Renderer {
   public:
-    // The text is made over the output as it is read.
-    explicit Renderer(std::string output)
-        : output_(std::move(output)), finished_(output_), main_(&finished_) {}
-
-    std::string render() && {
-        const std::string_view bytes = output_;
+    std::string render(std::string_view bytes) && {
         const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-        const std::size_t size = bytes.size();
-        std::size_t at = 0;
-        while (at < size) {
-            finished_.readUpTo(at);
-            if (state_ == State::ground && !lineDrawingShown() && isPrintableAscii(p[at])) {
-                at = writePlainRun(bytes, at);
-            } else if (isNul(p[at])) {
-                // NUL is padding and nothing else, however much of it there is.
-                at = runEnd<isNul>(bytes, at);
-            } else {
-                const Character c = characterAt(p + at, size - at);
-                take(c.code);
-                at += c.length;
-            }
+        for (std::size_t at = 0; at < bytes.size();) {
+            const Character c = characterAt(p + at, bytes.size() - at);
+            take(c.code);
+            at += c.length;
         }
-        return std::move(*this).finish();
+        const bool lineEnded = main_.finish();
+        while (text_.ends_with('\n'))
+            text_.pop_back();
+        if (lineEnded && !text_.empty())
+            text_ += '\n';
+        return std::move(text_);
     }
 
   private:
-    std::string finish() && {
-        finished_.readUpTo(output_.size());
-        const bool lineEnded = main_.finish();
-        std::string text = std::move(finished_).take();
-        while (text.ends_with('\n'))
-            text.pop_back();
-        if (lineEnded && !text.empty())
-            text += '\n';
-        return text;
-    }
-
-    std::size_t writePlainRun(std::string_view bytes, std::size_t from) {
-        const std::size_t end = runEnd<isPrintableAscii>(bytes, from);
-        screen().writeAscii(bytes.substr(from, end - from));
-        remember(static_cast<unsigned char>(bytes[end - 1]), 1);
-        return end;
-    }
-
     void take(char32_t code) {
+        // NUL is padding and nothing else, wherever it stands.
+        if (code == 0)
+            return;
         if (code == kEscape)
             return begin(State::escape);
         if (code >= kFirstC1 && code <= kLastC1)
@@ -455,9 +402,8 @@ class Renderer {
 
     TextScreen& screen() { return alternate_ ? *alternate_ : main_; }
 
-    std::string output_;
-    FinishedText finished_;
-    TextScreen main_;
+    std::string text_;
+    TextScreen main_{&text_};
     std::optional<TextScreen> alternate_;
 
     State state_ = State::ground;
@@ -480,5 +426,5 @@ class Renderer {
 } // namespace
 
 std::string shownText(std::string bytes) {
-    return Renderer(repairUtf8(std::move(bytes))).render();
+    return Renderer().render(repairUtf8(std::move(bytes)));
 }

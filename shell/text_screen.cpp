@@ -31,11 +31,6 @@ void appendUtf8(std::string& out, char32_t c) {
 } // namespace
 
 void ScreenLine::write(std::size_t column, char32_t c, int width) {
-    if (c < 0x80 && !inCells_) {
-        const char byte = static_cast<char>(c);
-        return writeAscii(column, std::string_view(&byte, 1));
-    }
-    toCells();
     const std::size_t end = column + static_cast<std::size_t>(width);
     if (cells_.size() < end)
         cells_.resize(end, U' ');
@@ -46,25 +41,7 @@ void ScreenLine::write(std::size_t column, char32_t c, int width) {
         cells_[column + 1] = kWideTail;
 }
 
-void ScreenLine::writeAscii(std::size_t column, std::string_view text) {
-    const std::size_t end = column + text.size();
-    if (!inCells_ && column >= ascii_.size()) {
-        ascii_.resize(column, ' ');
-        ascii_ += text;
-        return;
-    }
-    splitAt(column);
-    splitAt(end);
-    edit([&](auto& cells) {
-        if (cells.size() < end)
-            cells.resize(end, ' ');
-        for (std::size_t i = 0; i < text.size(); ++i)
-            cells[column + i] = static_cast<unsigned char>(text[i]);
-    });
-}
-
 void ScreenLine::join(std::size_t column, char32_t mark) {
-    toCells();
     if (column > 0 && column < cells_.size() && cells_[column] == kWideTail)
         --column;
     if (cells_.size() <= column)
@@ -80,58 +57,48 @@ void ScreenLine::join(std::size_t column, char32_t mark) {
 }
 
 void ScreenLine::blank(std::size_t from, std::size_t to) {
-    to = std::min(to, size());
+    to = std::min(to, cells_.size());
     if (from >= to)
         return;
     splitAt(from);
     splitAt(to);
-    edit([&](auto& cells) {
-        std::fill(cells.begin() + static_cast<std::ptrdiff_t>(from),
-                  cells.begin() + static_cast<std::ptrdiff_t>(to), ' ');
-    });
+    std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(from),
+              cells_.begin() + static_cast<std::ptrdiff_t>(to), U' ');
 }
 
 void ScreenLine::blankToEnd(std::size_t from) {
-    if (from >= size())
+    if (from >= cells_.size())
         return;
     splitAt(from);
-    edit([&](auto& cells) { cells.resize(from); });
+    cells_.resize(from);
 }
 
 void ScreenLine::insertBlanks(std::size_t column, std::size_t count) {
-    if (column >= size())
+    if (column >= cells_.size())
         return;
     splitAt(column);
-    edit([&](auto& cells) { cells.insert(column, count, ' '); });
+    cells_.insert(column, count, U' ');
 }
 
 void ScreenLine::remove(std::size_t column, std::size_t count) {
-    if (column >= size())
+    if (column >= cells_.size())
         return;
-    count = std::min(count, size() - column);
+    count = std::min(count, cells_.size() - column);
     splitAt(column);
     splitAt(column + count);
-    edit([&](auto& cells) { cells.erase(column, count); });
+    cells_.erase(column, count);
 }
 
 void ScreenLine::clear() {
-    inCells_ = false;
-    ascii_.clear();
     cells_.clear();
     joined_.clear();
 }
 
 bool ScreenLine::hasText() const {
-    if (inCells_)
-        return cells_.find_first_not_of(U' ') != std::u32string::npos;
-    return ascii_.find_first_not_of(' ') != std::string::npos;
+    return cells_.find_first_not_of(U' ') != std::u32string::npos;
 }
 
 void ScreenLine::appendTo(std::string& out) const {
-    if (!inCells_) {
-        out.append(ascii_, 0, ascii_.find_last_not_of(' ') + 1);
-        return;
-    }
     const std::size_t end = cells_.find_last_not_of(U' ') + 1;
     for (std::size_t i = 0; i < end; ++i) {
         const char32_t cell = cells_[i];
@@ -144,42 +111,14 @@ void ScreenLine::appendTo(std::string& out) const {
     }
 }
 
-void ScreenLine::toCells() {
-    if (inCells_)
-        return;
-    inCells_ = true;
-    cells_.assign(ascii_.begin(), ascii_.end());
-    ascii_.clear();
-}
-
 void ScreenLine::splitAt(std::size_t column) {
-    if (!inCells_ || column == 0 || column >= cells_.size() || cells_[column] != kWideTail)
+    if (column == 0 || column >= cells_.size() || cells_[column] != kWideTail)
         return;
     cells_[column - 1] = U' ';
     cells_[column] = U' ';
 }
 
-void FinishedText::add(const ScreenLine& line) {
-    line_.clear();
-    if (lines_++ > 0)
-        line_ += '\n';
-    line.appendTo(line_);
-    if (overflow_.empty() && line_.size() <= read_ - written_) {
-        std::copy(line_.begin(), line_.end(),
-                  output_.begin() + static_cast<std::ptrdiff_t>(written_));
-        written_ += line_.size();
-    } else {
-        overflow_ += line_;
-    }
-}
-
-std::string FinishedText::take() && {
-    output_.resize(written_);
-    output_ += overflow_;
-    return std::move(output_);
-}
-
-TextScreen::TextScreen(FinishedText* finished, std::size_t row, std::size_t column)
+TextScreen::TextScreen(std::string* finished, std::size_t row, std::size_t column)
     : finished_(finished), lines_(kRows), row_(std::min(row, kRows - 1)), column_(column) {}
 
 void TextScreen::write(char32_t c, int width) {
@@ -190,11 +129,6 @@ void TextScreen::write(char32_t c, int width) {
     }
     line().write(column_, c, width);
     column_ += static_cast<std::size_t>(width);
-}
-
-void TextScreen::writeAscii(std::string_view text) {
-    line().writeAscii(column_, text);
-    column_ += text.size();
 }
 
 void TextScreen::backspace() {
@@ -315,14 +249,13 @@ bool TextScreen::finish() {
         if (line(row).hasText())
             rowsWithText = row + 1;
     }
-    for (std::size_t row = 0; row < rowsWithText && finished_ != nullptr; ++row)
-        finished_->add(line(row));
+    for (std::size_t row = 0; row < rowsWithText; ++row)
+        finishLine(line(row));
     return row_ >= rowsWithText;
 }
 
 void TextScreen::scrollUp() {
-    if (finished_ != nullptr)
-        finished_->add(line(0));
+    finishLine(line(0));
     line(0).clear();
     top_ = (top_ + 1) % kRows;
 }
@@ -331,4 +264,11 @@ std::size_t TextScreen::rightmost(std::size_t target) const {
     if (target <= column_)
         return target;
     return std::min(target, std::max(column_, kColumns - 1));
+}
+
+void TextScreen::finishLine(const ScreenLine& line) {
+    if (finished_ == nullptr)
+        return;
+    line.appendTo(*finished_);
+    *finished_ += '\n';
 }

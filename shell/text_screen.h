@@ -6,18 +6,13 @@
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // One line as cells, one a column: a character, the right half of a wide one, or a character
 // with the marks that joined it. Spaces stand for what was never written or was erased.
-// While every cell holds printable ASCII the line is kept as those bytes, the common case
-// made cheap; the first other character turns it into cells of code points.
 class ScreenLine {
   public:
     void write(std::size_t column, char32_t c, int width);
-    // Printable ASCII alone, a character a column.
-    void writeAscii(std::size_t column, std::string_view text);
     // A zero-width character onto the cell at the column (a wide character's, if it is its
     // right half).
     void join(std::size_t column, char32_t mark);
@@ -32,43 +27,11 @@ class ScreenLine {
     void appendTo(std::string& out) const;
 
   private:
-    std::size_t size() const { return inCells_ ? cells_.size() : ascii_.size(); }
-    // Calls `change` with whichever of the two forms the line is in.
-    template <class Change> void edit(Change change) {
-        if (inCells_)
-            change(cells_);
-        else
-            change(ascii_);
-    }
-    void toCells();
     // A wide character cut at the column loses its other half too.
     void splitAt(std::size_t column);
 
-    bool inCells_ = false;
-    std::string ascii_;
     std::u32string cells_;
     std::vector<std::string> joined_; // the text of cells that took marks
-};
-
-// Where the lines that scroll off go: over the part of the output already read, while they
-// fit there, so that the text takes little more memory than the output did.
-class FinishedText {
-  public:
-    explicit FinishedText(std::string& output) : output_(output) {}
-
-    // The output from here on is yet to be read; nothing is written over it.
-    void readUpTo(std::size_t position) { read_ = position; }
-    void add(const ScreenLine& line);
-    // The lines joined by line feeds.
-    std::string take() &&;
-
-  private:
-    std::string& output_;
-    std::size_t written_ = 0;
-    std::size_t read_ = 0;
-    std::size_t lines_ = 0;
-    std::string overflow_; // once a line would not fit, it and all after it
-    std::string line_;
 };
 
 class TextScreen {
@@ -79,12 +42,11 @@ class TextScreen {
     // written past it goes on, as nothing wraps.
     static constexpr std::size_t kColumns = 1000;
 
-    // Lines that scroll off go to `finished`; with nothing, they are dropped, as the alternate
-    // screen's are. The cursor starts at the row and column given.
-    explicit TextScreen(FinishedText* finished, std::size_t row = 0, std::size_t column = 0);
+    // Lines that scroll off go to `finished`, each ended by a line feed; with nothing, they
+    // are dropped, as the alternate screen's are. The cursor starts at the row and column given.
+    explicit TextScreen(std::string* finished, std::size_t row = 0, std::size_t column = 0);
 
     void write(char32_t c, int width);
-    void writeAscii(std::string_view text);
 
     void carriageReturn() { column_ = 0; }
     void backspace();
@@ -125,7 +87,9 @@ class TextScreen {
     void scrollUp();
     std::size_t rightmost(std::size_t target) const;
 
-    FinishedText* finished_;
+    void finishLine(const ScreenLine& line);
+
+    std::string* finished_;
     // The screen's rows, the top one at top_: a line that scrolls off makes room for the
     // next, its storage kept.
     std::vector<ScreenLine> lines_;
