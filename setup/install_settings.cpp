@@ -2,6 +2,7 @@
 
 #include "setup/contract.h"
 #include "shell/quote.h"
+#include "shell/shell.h"
 
 #include <cctype>
 #include <vector>
@@ -18,23 +19,6 @@ constexpr std::size_t kDigestLength = 64;
 bool isDigest(std::string_view text) {
     return text.size() == kDigestLength &&
            text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
-}
-
-// The lines of the output, blank ones and line ends left out, last first.
-std::vector<std::string_view> lastLines(std::string_view output, std::size_t count) {
-    std::vector<std::string_view> lines;
-    std::size_t end = output.size();
-    while (end > 0 && lines.size() < count) {
-        const std::size_t feed = output.rfind('\n', end - 1);
-        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
-        std::string_view line = output.substr(start, end - start);
-        if (line.find_first_not_of(" \t\r") != std::string_view::npos)
-            lines.push_back(line.substr(0, line.find_last_not_of(" \t\r") + 1));
-        if (feed == std::string_view::npos)
-            break;
-        end = feed;
-    }
-    return lines;
 }
 
 // Hex digits alone may stand unquoted, or in double quotes, in a shell line.

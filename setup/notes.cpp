@@ -2,13 +2,8 @@
 
 #include "shell/command_end.h"
 
-// Shown text holds no carriage returns: a line redrawn in place is already its last state.
-std::string shownLastLine(std::string_view output) {
-    return lastLine(output);
-}
-
 std::string noteFrom(const ShellResult& result) {
-    std::string shown = shownLastLine(result.out);
+    std::string shown = lastLine(result.out);
     if (shown.empty() && !result.ok)
         return howItEnded(result);
     return shown;

@@ -10,10 +10,6 @@
 #include <string>
 #include <string_view>
 
-// The last line of shown text with something other than blanks on it; empty when there is
-// none.
-std::string shownLastLine(std::string_view output);
-
 // The shown last line of the command's output; for a failed command that showed nothing, how
 // it ended ("exited with status 3", "ended by signal 9 (Killed)"); empty for a command that
 // succeeded silently.

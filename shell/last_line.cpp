@@ -29,18 +29,23 @@ bool isBlank(std::string_view line) {
 
 } // namespace
 
-// Walks back from the end, so a long output costs only as much as its last few lines.
-std::string lastLine(std::string_view text) {
+std::vector<std::string_view> lastLines(std::string_view text, std::size_t count) {
+    std::vector<std::string_view> lines;
     std::size_t end = text.size();
-    while (end > 0) {
-        std::size_t feed = text.rfind('\n', end - 1);
-        std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
-        std::string_view line = text.substr(start, end - start);
+    while (end > 0 && lines.size() < count) {
+        const std::size_t feed = text.rfind('\n', end - 1);
+        const std::size_t start = feed == std::string_view::npos ? 0 : feed + 1;
+        const std::string_view line = text.substr(start, end - start);
         if (!isBlank(line))
-            return std::string(line);
+            lines.push_back(line);
         if (feed == std::string_view::npos)
             break;
         end = feed;
     }
-    return {};
+    return lines;
+}
+
+std::string lastLine(std::string_view text) {
+    const std::vector<std::string_view> lines = lastLines(text, 1);
+    return lines.empty() ? std::string() : std::string(lines.front());
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct ShellResult {
     bool ok = false;
@@ -44,6 +45,11 @@ ShellResult askShell(const std::string& commandLine);
 // The same with another program in place of /bin/zsh, so tests can make the start fail.
 ShellResult shellWithProgram(const std::string& program, const std::string& commandLine);
 
-// The last line (split at LF) that holds something other than tabs and space separators,
-// returned untrimmed; empty when there is none.
+// The last `count` lines (split at LF) that hold something other than tabs and space
+// separators, last first, untrimmed: the one notion of a blank line that notes and the
+// install line's words are read by. Walks back from the end, so it costs only as much as
+// those lines.
+std::vector<std::string_view> lastLines(std::string_view text, std::size_t count);
+
+// The last such line; empty when there is none.
 std::string lastLine(std::string_view text);

@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(line.find('\n') == std::string::npos, "lastLine holds no line feed");
     require(shown.find(line) != std::string::npos, "lastLine is a part of the text");
 
-    const std::string note = shownLastLine(shown);
+    const std::string note = lastLine(shown);
     require(note.find_first_of("\r\n") == std::string::npos, "a note holds no CR or LF");
     require(decode(note).has_value(), "a note is well-formed UTF-8");
     return 0;
