@@ -1,8 +1,8 @@
 #include "app/run_log.h"
 
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/local_time.h"
+#include "platform/user_folders.h"
 #include "shell/command_end.h"
 
 #include <cstdio>
@@ -10,15 +10,6 @@
 namespace {
 
 constexpr const char* kFolderName = "/tovik-installer";
-
-#ifndef __APPLE__
-std::string stateHome() {
-    std::string variable = platform::environmentValue("XDG_STATE_HOME").value_or("");
-    if (variable.starts_with('/'))
-        return variable;
-    return platform::inHomeDirectory("/.local/state");
-}
-#endif
 
 std::string seconds(std::chrono::steady_clock::duration taken) {
     char text[32];
@@ -29,11 +20,7 @@ std::string seconds(std::chrono::steady_clock::duration taken) {
 } // namespace
 
 std::string logFolder() {
-#ifdef __APPLE__
-    const std::string base = platform::inHomeDirectory("/Library/Logs");
-#else
-    const std::string base = stateHome();
-#endif
+    const std::string base = platform::logsFolder();
     return base.empty() ? std::string() : base + kFolderName;
 }
 

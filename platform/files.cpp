@@ -1,5 +1,7 @@
 #include "platform/files.h"
 
+#include "platform/descriptor.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -62,7 +64,7 @@ Moment now() {
     return std::chrono::time_point_cast<Moment::duration>(std::chrono::system_clock::now());
 }
 
-std::string usableHomeDirectory(std::string path) {
+std::string absolutePathTidied(std::string path) {
     // A relative entry would be read against whatever folder the installer happens to run
     // in: no home at all is the honest answer.
     if (!path.starts_with('/'))
@@ -76,8 +78,8 @@ std::string usableHomeDirectory(std::string path) {
 std::string homeDirectory() {
     const char* variable = std::getenv("HOME");
     if (variable != nullptr && variable[0] == '/')
-        return usableHomeDirectory(variable);
-    return usableHomeDirectory(homeFromUserDatabase());
+        return absolutePathTidied(variable);
+    return absolutePathTidied(homeFromUserDatabase());
 }
 
 std::string inHomeDirectory(std::string_view tail) {
@@ -115,14 +117,14 @@ std::optional<std::vector<std::string>> listFolder(const std::string& path) {
 }
 
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
         return std::nullopt;
     std::string content(limit, '\0');
     std::size_t size = 0;
     bool failed = false;
     while (size < limit) {
-        const ssize_t count = read(fd, content.data() + size, limit - size);
+        const ssize_t count = read(file.get(), content.data() + size, limit - size);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
@@ -131,7 +133,6 @@ std::optional<std::string> readSmallFile(const std::string& path, std::size_t li
         }
         size += static_cast<std::size_t>(count);
     }
-    close(fd);
     if (failed)
         return std::nullopt;
     content.resize(size);

@@ -17,8 +17,9 @@ Moment now();
 // without trailing slashes ("/" stays); empty when neither gives one. Read at each call.
 std::string homeDirectory();
 
-// The path without its trailing slashes ("/" stays) when it is absolute; else empty.
-std::string usableHomeDirectory(std::string path);
+// The path without its trailing slashes ("/" stays) when it is absolute; else empty: the one
+// place paths from settings and the environment are tidied.
+std::string absolutePathTidied(std::string path);
 
 // A path inside the home directory: the home followed by `tail`, which begins with "/";
 // empty when there is no home directory.

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace platform {
 
@@ -26,50 +25,31 @@ bool makeFolders(const std::string& path) {
 }
 
 // The folder itself, never what a link in its place points to; only when it is this user's.
-int openOwnFolder(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
+Descriptor openOwnFolder(const std::string& path) {
+    Descriptor folder(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (fstat(fd, &info) != 0 || info.st_uid != geteuid() ||
-        ((info.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    if (!folder.valid() || fstat(folder.get(), &info) != 0 || info.st_uid != geteuid() ||
+        ((info.st_mode & 07777) != 0700 && fchmod(folder.get(), 0700) != 0))
+        return Descriptor();
+    return folder;
 }
 
 } // namespace
 
-LogFile::LogFile(LogFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-LogFile& LogFile::operator=(LogFile&& other) noexcept {
-    if (this != &other) {
-        close();
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-LogFile::~LogFile() {
-    close();
-}
-
 LogFile LogFile::create(const std::string& folder, const std::string& name) {
     if (!folder.starts_with('/') || !makeFolders(folder))
         return {};
-    const int folderFd = openOwnFolder(folder);
-    if (folderFd < 0)
+    const Descriptor own = openOwnFolder(folder);
+    if (!own.valid())
         return {};
     const std::string earlier = name + ".1";
     // When the previous log cannot be moved aside (a folder stands at its new name, say), it
     // is removed instead: an earlier run never leaves this one without a log.
-    if (renameat(folderFd, name.c_str(), folderFd, earlier.c_str()) != 0 && errno != ENOENT)
-        unlinkat(folderFd, name.c_str(), 0);
+    if (renameat(own.get(), name.c_str(), own.get(), earlier.c_str()) != 0 && errno != ENOENT)
+        unlinkat(own.get(), name.c_str(), 0);
     // O_EXCL: a fresh file or none, so nothing planted there is ever written through.
-    const int fd = openat(folderFd, name.c_str(),
+    const int fd = openat(own.get(), name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);
-    ::close(folderFd);
     if (fd < 0)
         return {};
     // The mode asked for, whatever the umask took away.
@@ -78,22 +58,16 @@ LogFile LogFile::create(const std::string& folder, const std::string& name) {
 }
 
 void LogFile::write(std::string_view bytes) {
-    while (fd_ >= 0 && !bytes.empty()) {
-        const ssize_t count = ::write(fd_, bytes.data(), bytes.size());
+    while (file_.valid() && !bytes.empty()) {
+        const ssize_t count = ::write(file_.get(), bytes.data(), bytes.size());
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            close();
+            file_.close();
             return;
         }
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
-}
-
-void LogFile::close() {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 // written to for as long as writing works.
 #pragma once
 
+#include "platform/descriptor.h"
+
 #include <string>
 #include <string_view>
 
@@ -10,11 +12,6 @@ namespace platform {
 class LogFile {
   public:
     LogFile() = default;
-    LogFile(LogFile&& other) noexcept;
-    LogFile& operator=(LogFile&& other) noexcept;
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
-    ~LogFile();
 
     // Makes the folder (and those missing above it) with mode 0700, or takes it when it is
     // already a folder of this user's (not a link to one), setting it to 0700; renames an
@@ -23,16 +20,15 @@ class LogFile {
     // this fails.
     static LogFile create(const std::string& folder, const std::string& name);
 
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.valid(); }
 
     // Writes all the bytes. The first failure closes the file; later writes do nothing.
     void write(std::string_view bytes);
 
   private:
-    explicit LogFile(int fd) : fd_(fd) {}
-    void close();
+    explicit LogFile(int fd) : file_(fd) {}
 
-    int fd_ = -1;
+    Descriptor file_;
 };
 
 } // namespace platform

@@ -32,10 +32,8 @@ inline constexpr std::string_view agentUp = "tovik agent up";
 
 // Joined directly to the home directory.
 inline constexpr std::string_view desktopFolder = "/Desktop";
-// On Linux the tool may write to the desktop folder that the user's XDG settings name instead:
-// this file in $XDG_CONFIG_HOME (else ~/.config), and in it this variable.
-inline constexpr std::string_view configHomeFolder = "/.config";
-inline constexpr std::string_view userDirsFile = "/user-dirs.dirs";
+// On Linux the tool may write to the desktop folder that the user's XDG settings name instead
+// (platform::userDirsFile), by this variable.
 inline constexpr std::string_view desktopDirVariable = "XDG_DESKTOP_DIR";
 inline constexpr std::string_view pairFileEnding = ".tovikpair";
 

@@ -1,13 +1,13 @@
 #include "setup/desktop_folders.h"
 
-#include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/user_folders.h"
 #include "setup/contract.h"
 
 namespace {
 
 // A settings file is a few hundred bytes; more than this is no such file.
-[[maybe_unused]] constexpr std::size_t kUserDirsLimit = 64 * 1024;
+constexpr std::size_t kUserDirsLimit = 64 * 1024;
 constexpr std::string_view kHomeWord = "$HOME";
 
 // The text between double quotes at the start of `quoted`, the shell's escapes undone; nothing
@@ -34,31 +34,17 @@ std::optional<std::string> unquoted(std::string_view quoted) {
     return std::nullopt;
 }
 
-std::string withoutTrailingSlashes(std::string path) {
-    while (path.size() > 1 && path.ends_with('/'))
-        path.pop_back();
-    return path;
-}
-
 std::optional<std::string> folderFromValue(const std::string& value, const std::string& home) {
     if (value.starts_with('/'))
-        return withoutTrailingSlashes(value);
+        return platform::absolutePathTidied(value);
     if (!value.starts_with(kHomeWord) || home.empty())
         return std::nullopt;
     std::string rest = value.substr(kHomeWord.size());
     if (!rest.empty() && !rest.starts_with('/'))
         return std::nullopt; // $HOMEWORK is another variable
     if (home == "/")
-        return rest.empty() ? home : withoutTrailingSlashes(rest);
-    return withoutTrailingSlashes(home + rest);
-}
-
-[[maybe_unused]] std::string configHome(const std::string& home) {
-    std::string configured = platform::environmentValue("XDG_CONFIG_HOME").value_or("");
-    if (configured.starts_with('/'))
-        return configured;
-    return home == "/" ? std::string(contract::configHomeFolder)
-                       : home + std::string(contract::configHomeFolder);
+        return rest.empty() ? home : platform::absolutePathTidied(rest);
+    return platform::absolutePathTidied(home + rest);
 }
 
 } // namespace
@@ -86,12 +72,10 @@ std::vector<std::string> desktopFolders() {
     if (home.empty())
         return {};
     std::vector<std::string> folders;
-#ifndef __APPLE__
-    const std::string settings = configHome(home) + std::string(contract::userDirsFile);
-    if (auto text = platform::readSmallFile(settings, kUserDirsLimit))
-        if (auto desktop = desktopFromUserDirs(*text, home))
-            folders.push_back(std::move(*desktop));
-#endif
+    if (const std::optional<std::string> settings = platform::userDirsFile())
+        if (auto text = platform::readSmallFile(*settings, kUserDirsLimit))
+            if (auto desktop = desktopFromUserDirs(*text, home))
+                folders.push_back(std::move(*desktop));
     std::string usual = platform::inHomeDirectory(contract::desktopFolder);
     if (folders.empty() || folders.front() != usual)
         folders.push_back(std::move(usual));

@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include "platform/descriptor.h"
 #include "shell/command_observer.h"
 #include "shell/output_drain.h"
 #include "shell/running_command.h"
@@ -22,30 +23,7 @@ namespace {
 constexpr std::size_t kKeptOutput = 64 * 1024;
 constexpr std::size_t kKeptAnswer = 4 * 1024;
 
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        if (this != &other) {
-            close();
-            fd_ = std::exchange(other.fd_, -1);
-        }
-        return *this;
-    }
-    ~Descriptor() { close(); }
-
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void close() {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-  private:
-    int fd_;
-};
+using platform::Descriptor;
 
 // A copy well above the descriptors the child is given, closed on exec, so the child's
 // redirections cannot overwrite a pipe before it is duplicated into place.

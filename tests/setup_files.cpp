@@ -48,7 +48,7 @@ TEST(HomeDirectory, DropsTrailingSlashesAndRefusesARelativePath) {
         {"//", "/"},  {"h/", ""},    {"./h", ""},    {"~/h", ""},           {"", ""},
     };
     for (const auto& [path, usable] : cases)
-        EXPECT_EQ(platform::usableHomeDirectory(path), usable) << path;
+        EXPECT_EQ(platform::absolutePathTidied(path), usable) << path;
 }
 
 TEST(HomeDirectory, PathsInsideItHaveOneSlashAtTheJoin) {

@@ -193,9 +193,11 @@ class AppleBranches(unittest.TestCase):
     a Mac: the few SDK calls it makes are declared by stand-ins (tests/toolchain/apple-sdk),
     Foundation by GNUstep's headers."""
 
-    CXX_FILES = ["platform/work_priority_mac.cpp", "platform/quiet_send_mac.cpp",
-                 "window/display_check_mac.cpp"]
-    OBJCXX_FILES = ["window/stay_awake_mac.mm"]
+    # Every Mac-only file, so that a new one is never left out.
+    CXX_FILES = sorted(str(p.relative_to(SOURCE)) for folder in ("platform", "shell", "setup",
+                                                                "app", "window", "entry")
+                       for p in (SOURCE / folder).glob("*_mac.cpp"))
+    OBJCXX_FILES = sorted(str(p.relative_to(SOURCE)) for p in (SOURCE / "window").glob("*_mac.mm"))
     FLAGS = ["-std=c++20", "-stdlib=libc++", "-fsyntax-only", "-D__APPLE__", "-Wall", "-Wextra",
              "-Wpedantic", "-Werror", f"-I{SOURCE}"]
 
