@@ -1,5 +1,7 @@
 #include "shell/spawn.h"
 
+#include "shell/spawn_system.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -40,23 +42,12 @@ class SpawnFileActions {
         const bool answerReady =
             answer < 0 || posix_spawn_file_actions_adddup2(&actions_, answer, kAnswer) == 0;
         return inputReady && outputReady && answerReady &&
-               closeTheRest(answer < 0 ? kAnswer : kAnswer + 1);
+               system::closeFrom(&actions_, answer < 0 ? kAnswer : kAnswer + 1);
     }
 
     const posix_spawn_file_actions_t* get() const { return &actions_; }
 
   private:
-    bool closeTheRest([[maybe_unused]] int from) {
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-        // Also catches descriptors that other code opened without close-on-exec.
-        return posix_spawn_file_actions_addclosefrom_np(&actions_, from) == 0;
-#else
-        // macOS closes them through POSIX_SPAWN_CLOEXEC_DEFAULT; elsewhere only descriptors
-        // marked close-on-exec stay out of the child.
-        return true;
-#endif
-    }
-
     posix_spawn_file_actions_t actions_;
     bool ready_ = false;
 };
@@ -83,19 +74,15 @@ class SpawnAttributes {
         sigset_t all;
         sigemptyset(&none);
         sigfillset(&all);
-        // glibc has had the flag since 2.26; macOS's <spawn.h> defines it too (0x0400 there).
-        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID;
-#ifdef __APPLE__
-        flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
-#endif
+        // glibc has had POSIX_SPAWN_SETSID since 2.26; macOS's <spawn.h> defines it too.
+        const short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSID |
+                            system::extraFlags();
         return posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
                posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
                posix_spawnattr_setflags(&attributes_, flags) == 0;
     }
 
-    const posix_spawnattr_t* get() const {
-        return &attributes_;
-    }
+    const posix_spawnattr_t* get() const { return &attributes_; }
 
   private:
     posix_spawnattr_t attributes_;

@@ -1,0 +1,7 @@
+// Stand-in for the macOS SDK's <spawn.h>, for the syntax check of the Mac-only code on Linux:
+// the system's own header with the flag only Apple's has, by the SDK's value.
+#pragma once
+
+#include_next <spawn.h>
+
+#define POSIX_SPAWN_CLOEXEC_DEFAULT 0x4000
