@@ -72,12 +72,12 @@ bool askOnce(const std::string& path) {
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat info {};
     // A copy that stops listening between the opening and the writing must not end this one.
-    struct sigaction ignore {
-    }, before{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
     sigaction(SIGPIPE, &ignore, &before);
+    struct stat info {};
     // A full FIFO holds requests that the listener has yet to take: this one is among them.
     const bool sent = fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) &&
                       (write(fd, "\n", 1) == 1 || errno == EAGAIN);
