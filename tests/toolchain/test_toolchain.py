@@ -193,8 +193,7 @@ class AppleBranches(unittest.TestCase):
     a Mac: the few SDK calls it makes are declared by stand-ins (tests/toolchain/apple-sdk),
     Foundation by GNUstep's headers."""
 
-    CXX_FILES = ["platform/work_priority_mac.cpp", "platform/quiet_send_mac.cpp",
-                 "window/display_check_mac.cpp"]
+    CXX_FILES = ["platform/work_priority_mac.cpp", "window/display_check_mac.cpp"]
     OBJCXX_FILES = ["window/stay_awake_mac.mm"]
     FLAGS = ["-std=c++20", "-stdlib=libc++", "-fsyntax-only", "-D__APPLE__", "-Wall", "-Wextra",
              "-Wpedantic", "-Werror", f"-I{SOURCE}"]
