@@ -20,8 +20,8 @@
 
 namespace {
 
-// How long a later copy waits for the running one to open its window and answer.
-constexpr int kKnockPatienceMs = 20000;
+// How long a later copy waits for the running one to open its window and listen.
+constexpr int kListenPatienceMs = 20000;
 
 void say(const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stderr);
@@ -48,7 +48,8 @@ std::optional<int> becomeTheOnlyCopy(bool showsWindow, bool mayHandOver) {
     if (lock.state != platform::InstanceLock::State::heldElsewhere)
         return std::nullopt;
     if (mayHandOver && lock.holderShowsWindow &&
-        platform::knockAtRunningCopy(platform::instanceSocketPath(), lock.holder, kKnockPatienceMs))
+        platform::askToBringWindowToFront(platform::frontRequestPath(), lock.holder,
+                                          kListenPatienceMs))
         return exit_status::allDone;
     say("tovik-installer: a copy is already running" +
         (lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +

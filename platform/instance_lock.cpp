@@ -2,20 +2,15 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
-#include "platform/quiet_send.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <initializer_list>
 #include <sstream>
 #include <thread>
@@ -26,9 +21,6 @@ namespace {
 
 constexpr const char* kFolderName = "tovik-installer";
 constexpr const char* kWindowWord = "window";
-// Wider than any record ("<pid> window"), the newline included: each holder writes over the
-// last one's record in place.
-constexpr std::size_t kRecordWidth = 24;
 
 // A folder of this user's that nobody else can enter.
 bool isPrivateFolder(const std::string& path) {
@@ -55,57 +47,43 @@ std::string cacheFolder() {
     return cache;
 }
 
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[128];
-    ssize_t count = 0;
-    off_t at = 0;
-    while ((count = pread(fd, buffer, sizeof buffer, at)) > 0) {
-        text.append(buffer, static_cast<std::size_t>(count));
-        at += count;
+// The lock record's first line, once the holder has written it: it writes right after taking
+// the lock, so a moment is enough.
+std::string holderRecord(int fd) {
+    char buffer[64];
+    for (int tries = 0; tries < 100; ++tries) {
+        const ssize_t count = pread(fd, buffer, sizeof buffer, 0);
+        const std::string text(buffer, static_cast<std::size_t>(count > 0 ? count : 0));
+        if (const std::size_t end = text.find('\n'); end != std::string::npos)
+            return text.substr(0, end);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return text;
+    return {};
 }
 
 bool alive(long pid) {
     return pid > 0 && (kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-// False when the path is too long for a socket's address.
-bool socketAddress(const std::string& socketPath, sockaddr_un& address) {
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (socketPath.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
-    return true;
-}
-
-// The running copy's descriptors never block its event loop, and commands it starts never
-// hold them.
-bool makeQuietDescriptor(int fd) {
-    const int flags = fcntl(fd, F_GETFL);
-    return flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 &&
-           fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
-}
-
-bool knockOnce(const std::string& socketPath) {
-    sockaddr_un address{};
-    if (!socketAddress(socketPath, address))
-        return false;
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+// One try; false while nobody listens at the path.
+bool askOnce(const std::string& path) {
+    // Opening a FIFO without waiting fails unless someone reads it, and only a listening copy
+    // does: a request never lands where nobody will take it.
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool answered = false;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        send(fd, "front\n", 6, quietSendFlags(fd)) == 6) {
-        pollfd reply{fd, POLLIN, 0};
-        char answer = 0;
-        answered =
-            poll(&reply, 1, 5000) == 1 && recv(fd, &answer, 1, 0) == 1 && answer == frontAnswer;
-    }
+    // A copy that stops listening between the opening and the writing must not end this one.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before {};
+    sigaction(SIGPIPE, &ignore, &before);
+    struct stat info {};
+    // A full FIFO holds requests that the listener has yet to take: this one is among them.
+    const bool sent = fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) &&
+                      (write(fd, "\n", 1) == 1 || errno == EAGAIN);
+    sigaction(SIGPIPE, &before, nullptr);
     close(fd);
-    return answered;
+    return sent;
 }
 
 } // namespace
@@ -122,11 +100,6 @@ std::string instanceFolder() {
     return cache.empty() ? std::string() : ownFolderIn(cache);
 }
 
-std::string instanceSocketPath() {
-    const std::string folder = instanceFolder();
-    return folder.empty() ? std::string() : folder + "/window";
-}
-
 InstanceLock takeInstanceLock(bool showsWindow) {
     const std::string folder = instanceFolder();
     if (folder.empty())
@@ -137,14 +110,13 @@ InstanceLock takeInstanceLock(bool showsWindow) {
         return {};
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // Kept open, and so locked, until the process ends.
-        std::string record =
-            std::to_string(getpid()) + (showsWindow ? std::string(" ") + kWindowWord : "");
-        // Padded to one width and written over the last one, not truncated first: on a disk,
-        // freeing the file's block costs more than the rest of taking the lock together.
-        record.resize(kRecordWidth - 1, ' ');
-        record += '\n';
-        // Should this fail, the lock still holds; a later copy just cannot name us.
-        const bool recorded = pwrite(fd, record.data(), record.size(), 0) >= 0;
+        const std::string record =
+            std::to_string(getpid()) + (showsWindow ? std::string(" ") + kWindowWord : "") + "\n";
+        // Written over the last record and then cut to length: emptying the file first would
+        // free its block at every start. Should this fail, the lock still holds; a later copy
+        // just cannot name us.
+        const bool recorded = pwrite(fd, record.data(), record.size(), 0) >= 0 &&
+                              ftruncate(fd, static_cast<off_t>(record.size())) == 0;
         (void)recorded;
         return {InstanceLock::State::held, 0, false};
     }
@@ -152,24 +124,30 @@ InstanceLock takeInstanceLock(bool showsWindow) {
         close(fd);
         return {};
     }
-    // The holder writes its record right after taking the lock: give it a moment.
-    std::string record;
-    for (int tries = 0; tries < 100 && (record = readAll(fd)).find('\n') == std::string::npos;
-         ++tries)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::istringstream words(holderRecord(fd));
     close(fd);
     InstanceLock lock{InstanceLock::State::heldElsewhere, 0, false};
-    std::istringstream words(record);
     std::string word;
     words >> lock.holder >> word;
     lock.holderShowsWindow = word == kWindowWord;
     return lock;
 }
 
-bool knockAtRunningCopy(const std::string& socketPath, long holder, int patienceMs) {
+std::string frontRequestPath() {
+    const std::string folder = instanceFolder();
+    return folder.empty() ? std::string() : folder + "/window";
+}
+
+// A FIFO rather than a signal to the holder's process id: opening it tells the later copy
+// whether the running copy listens yet, so it can wait for a copy still opening its window
+// and give up on one that ended; no signal can reach an unrelated process that took over an
+// ended holder's id; and nothing has to be in place before the lock is taken. A socket would
+// add a protocol of its own for nothing more; the toolkit's local socket would also load its
+// network library at every start.
+bool askToBringWindowToFront(const std::string& path, long holder, int patienceMs) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(patienceMs);
     while (true) {
-        if (knockOnce(socketPath))
+        if (askOnce(path))
             return true;
         if (std::chrono::steady_clock::now() >= deadline || !alive(holder))
             return false;
@@ -177,64 +155,27 @@ bool knockAtRunningCopy(const std::string& socketPath, long holder, int patience
     }
 }
 
-int listenForKnocks(const std::string& socketPath) {
-    sockaddr_un address{};
-    if (!socketAddress(socketPath, address))
+int listenForFrontRequests(const std::string& path) {
+    // Only the lock's holder listens: what is at the path was left by a copy that ended.
+    unlink(path.c_str());
+    if (mkfifo(path.c_str(), 0600) != 0)
         return -1;
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    if (fd < 0)
-        return -1;
-    unlink(socketPath.c_str());
-    if (!makeQuietDescriptor(fd) ||
-        bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        close(fd);
-        return -1;
-    }
-    // The folder is the user's alone already; the socket is too.
-    if (chmod(socketPath.c_str(), 0600) != 0 || listen(fd, 8) != 0) {
-        stopListening(fd, socketPath);
-        return -1;
-    }
-    return fd;
+    // Reading and writing: while the listener holds a writer itself, a later copy that hangs
+    // up never brings the FIFO to its end (Linux and macOS allow this, POSIX leaves it open).
+    return open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
 }
 
-void stopListening(int listener, const std::string& socketPath) {
-    close(listener);
-    unlink(socketPath.c_str());
-}
-
-int takeKnocker(int listener) {
-    while (true) {
-        const int fd = accept(listener, nullptr, nullptr);
-        if (fd < 0 && errno == EINTR)
-            continue;
-        if (fd < 0)
-            return -1;
-        if (makeQuietDescriptor(fd))
-            return fd;
-        close(fd);
-    }
-}
-
-Knock readKnock(int connection) {
+bool takeFrontRequests(int listener) {
     char buffer[64];
+    bool came = false;
     ssize_t count = 0;
-    while ((count = recv(connection, buffer, sizeof buffer, 0)) < 0 && errno == EINTR) {
-    }
-    if (count > 0)
-        return Knock::knocked;
-    return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Knock::notYet : Knock::gone;
+    while ((count = read(listener, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
+        came = came || count > 0;
+    return came;
 }
 
-void answerKnock(int connection) {
-    // A later copy that has given up meanwhile just misses the answer.
-    const bool sent = send(connection, &frontAnswer, 1, quietSendFlags(connection)) == 1;
-    (void)sent;
-    hangUp(connection);
-}
-
-void hangUp(int connection) {
-    close(connection);
+void stopListening(int listener) {
+    close(listener);
 }
 
 } // namespace platform

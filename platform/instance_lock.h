@@ -1,7 +1,6 @@
 // One copy of the installer at a time for a user: a lock on a file in a folder that only the
 // user can enter, which the system lets go of when the process ends, however it ends; and the
-// knock with which a later copy asks the running one to bring its window to the front, and
-// the running copy's side of it.
+// request with which a later copy asks the running one to bring its window to the front.
 #pragma once
 
 #include <string>
@@ -13,9 +12,6 @@ namespace platform {
 // folder), else in ~/.cache; made private (0700) when missing. Empty when none can be had:
 // a folder that someone else owns or can enter is never used.
 std::string instanceFolder();
-
-// Where the running copy that shows a window listens for later copies.
-std::string instanceSocketPath();
 
 struct InstanceLock {
     enum class State {
@@ -36,40 +32,25 @@ struct InstanceLock {
 // not inherit it.
 InstanceLock takeInstanceLock(bool showsWindow);
 
-// What the running copy answers a knock with, once its window is in front.
-inline constexpr char frontAnswer = '!';
+// Where the running copy that shows a window takes requests to bring it to the front: a FIFO
+// in the instance folder; empty when there is no such folder.
+std::string frontRequestPath();
 
-// Asks the copy listening at the socket to bring its window to the front; true once it said
-// it has. Keeps trying for up to `patienceMs` while process `holder` lives (it may still be
-// opening its window).
-bool knockAtRunningCopy(const std::string& socketPath, long holder, int patienceMs);
+// The later copy's side: asks the copy listening at `path` to bring its window to the front.
+// True once the request is delivered; the window comes to the front as soon as that copy's
+// event loop runs. Keeps trying for up to `patienceMs` while process `holder` lives (it may
+// not be listening yet).
+bool askToBringWindowToFront(const std::string& path, long holder, int patienceMs);
 
-// The running copy's side, none of which waits: the caller watches the descriptors for input.
-// Listens at socketPath, open to this user alone; a socket that an ended copy left there is
-// replaced (only the lock's holder listens). The listening descriptor, or -1.
-int listenForKnocks(const std::string& socketPath);
+// The running copy's side, none of which waits: the caller watches the descriptor for input.
+// Listens at `path`, open to this user alone, in place of whatever an ended copy left there.
+// The descriptor to watch, or -1.
+int listenForFrontRequests(const std::string& path);
 
-// Closes the listener and takes its socket away.
-void stopListening(int listener, const std::string& socketPath);
+// Reads every request waiting at the listener; true when at least one came.
+bool takeFrontRequests(int listener);
 
-// The connection of a later copy waiting at the listener, or -1 when none waits.
-int takeKnocker(int listener);
-
-enum class Knock {
-    // Nothing has come yet.
-    notYet,
-    knocked,
-    // The later copy hung up without a word.
-    gone,
-};
-
-// Reads what came through a knocker's connection.
-Knock readKnock(int connection);
-
-// Tells the later copy that the window is in front, and hangs up.
-void answerKnock(int connection);
-
-// Hangs up without an answer.
-void hangUp(int connection);
+// Stops listening: later requests find nobody and fail.
+void stopListening(int listener);
 
 } // namespace platform

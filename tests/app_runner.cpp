@@ -29,13 +29,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <filesystem>
+#include <ctime>
+#include <fstream>
 #include <future>
 #include <mutex>
 
@@ -299,51 +298,47 @@ TEST_F(InstallerWindowTest, AnEmptyListShowsTheDoneLineAtOnce) {
     EXPECT_EQ(run.window->size(), QSize(460, 300));
 }
 
-// A connection to the socket at `path`, closed again at once; bound first, it leaves the socket
-// behind as a copy that ended without cleaning up does.
-void touchSocket(const std::string& path, bool bindIt) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    const auto* where = reinterpret_cast<const sockaddr*>(&address);
-    EXPECT_EQ(bindIt ? bind(fd, where, sizeof address) : connect(fd, where, sizeof address), 0)
-        << std::strerror(errno);
-    close(fd);
-}
-
-// The running copy takes over the socket an ended copy left, open to its user alone; a copy
-// that hangs up without a word changes nothing, and the next one's knock brings the minimized
-// window back and is answered. The socket goes with the window.
-TEST_F(InstallerWindowTest, ALaterCopysKnockBringsTheWindowBack) {
-    const fixtures::TempDir folder("knock");
-    const std::string socket = folder / "window";
-    touchSocket(socket, true);
+// A later copy's request waits while nobody listens (the running copy may still be opening its
+// window), then brings the minimized window back; a copy that hangs up without asking changes
+// nothing. The listener replaces what an ended copy left at the path with a FIFO open to its
+// user alone, and once the window has gone, a request finds nobody.
+TEST_F(InstallerWindowTest, ALaterCopysRequestBringsTheWindowBack) {
+    const fixtures::TempDir folder("front");
+    const std::string path = folder / "window";
+    std::ofstream(path) << "left by an ended copy\n";
+    EXPECT_FALSE(platform::askToBringWindowToFront(path, getpid(), 0));
     {
         InstallerWindow window;
         window.show();
         window.showMinimized();
-        ui::answerLaterCopies(&window, socket);
-        struct stat info {};
-        ASSERT_EQ(stat(socket.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, 0600);
-
-        // Long past the moment a knock brings the window back (a few milliseconds).
-        touchSocket(socket, false);
-        QTest::qWait(2000);
-        EXPECT_TRUE(window.isMinimized());
-
-        std::future<bool> knocked = std::async(std::launch::async, [&socket] {
-            return platform::knockAtRunningCopy(socket, getpid(), 5000);
+        std::future<bool> asked = std::async(std::launch::async, [&path] {
+            return platform::askToBringWindowToFront(path, getpid(), 5000);
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return knocked.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        }));
-        EXPECT_TRUE(knocked.get());
-        EXPECT_FALSE(window.isMinimized());
+        const auto answered = [&asked] {
+            return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        };
+        QTest::qWait(500);
+        EXPECT_FALSE(answered()) << "gave up before anyone listened";
+
+        ui::bringToFrontWhenAsked(&window, path);
+        struct stat info {};
+        ASSERT_EQ(stat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        EXPECT_EQ(info.st_mode & 0777, 0600);
+        EXPECT_TRUE(QTest::qWaitFor(answered));
+        EXPECT_TRUE(asked.get());
+        EXPECT_TRUE(QTest::qWaitFor([&window] { return !window.isMinimized(); }));
+
+        window.showMinimized();
+        close(open(path.c_str(), O_WRONLY | O_NONBLOCK));
+        // Long past the moment a request brings the window back (a few milliseconds); a
+        // listener that saw the FIFO's end would be woken without pause all the while.
+        const std::clock_t before = std::clock();
+        QTest::qWait(1000);
+        EXPECT_TRUE(window.isMinimized());
+        EXPECT_LT(std::clock() - before, CLOCKS_PER_SEC / 4) << "busy after a hang-up";
     }
-    EXPECT_FALSE(std::filesystem::exists(socket));
+    EXPECT_FALSE(platform::askToBringWindowToFront(path, getpid(), 0));
 }
 
 TEST_F(InstallerWindowTest, LongNotesWrapWithin410PointsBreakingInsideAWordOnlyWhenItMust) {

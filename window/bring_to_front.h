@@ -1,6 +1,6 @@
 // The running copy's side of one copy at a time: a later copy started while this one shows
-// its window knocks at a local socket (platform::knockAtRunningCopy), and this window comes to
-// the front in answer. Plain C++ header.
+// its window asks it to come to the front (platform::askToBringWindowToFront), and this window
+// comes. Plain C++ header.
 #pragma once
 
 #include <string>
@@ -9,7 +9,8 @@ class QWidget;
 
 namespace ui {
 
-// Listens at socketPath for the rest of the run; nothing when the path is empty or taken.
-void answerLaterCopies(QWidget* window, const std::string& socketPath);
+// Brings the window to the front whenever a later copy asks at `path`, for as long as the
+// window lasts; nothing when the path is empty or cannot be listened at.
+void bringToFrontWhenAsked(QWidget* window, const std::string& path);
 
 } // namespace ui

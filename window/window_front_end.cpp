@@ -64,7 +64,7 @@ WindowFrontEnd::WindowFrontEnd(const std::string& qtPlatform, CannotStart cannot
 #endif
     parts_->window = std::make_unique<InstallerWindow>();
     // A copy started later brings this window to the front instead of running.
-    answerLaterCopies(parts_->window.get(), platform::instanceSocketPath());
+    bringToFrontWhenAsked(parts_->window.get(), platform::frontRequestPath());
 }
 
 WindowFrontEnd::~WindowFrontEnd() = default;
