@@ -1,7 +1,6 @@
 // Shown text under libFuzzer: any bytes a command may print, through the UTF-8 repair, the
 // rendering as a terminal shows it, lastLine and the note. Each property is checked against a
 // decoder of its own here, not against the code under test.
-#include "setup/notes.h"
 #include "shell/shell.h"
 #include "shell/shown_text.h"
 #include "shell/utf8.h"
