@@ -2,14 +2,13 @@
 
 #include "platform/files.h"
 #include "platform/local_time.h"
+#include "platform/program.h"
 #include "platform/user_folders.h"
 #include "shell/command_end.h"
 
 #include <cstdio>
 
 namespace {
-
-constexpr const char* kFolderName = "/tovik-installer";
 
 std::string seconds(std::chrono::steady_clock::duration taken) {
     char text[32];
@@ -21,7 +20,7 @@ std::string seconds(std::chrono::steady_clock::duration taken) {
 
 std::string logFolder() {
     const std::string base = platform::logsFolder();
-    return base.empty() ? std::string() : base + kFolderName;
+    return base.empty() ? std::string() : base + "/" + platform::programName;
 }
 
 RunLog::RunLog(const std::string& folder) {
@@ -29,7 +28,8 @@ RunLog::RunLog(const std::string& folder) {
         return;
     file_ = platform::LogFile::create(folder, kLogName);
     path_ = folder + "/" + kLogName;
-    file_.write("tovik-installer, run started " + platform::localTimestamp(platform::now()) + "\n");
+    file_.write(std::string(platform::programName) + ", run started " +
+                platform::localTimestamp(platform::now()) + "\n");
 }
 
 std::string RunLog::path() const {

@@ -2,6 +2,7 @@
 
 #include "app/exit_status.h"
 #include "app/log_location.h"
+#include "platform/program.h"
 #include "setup/flags.h"
 
 #include <cstdio>
@@ -10,7 +11,7 @@ namespace arguments {
 
 namespace {
 
-constexpr const char* kProgram = "tovik-installer";
+constexpr const char* kProgram = platform::programName;
 
 void print(std::FILE* stream, const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stream);

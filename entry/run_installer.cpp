@@ -8,6 +8,7 @@
 #include "platform/instance_lock.h"
 #include "platform/output.h"
 #include "platform/process.h"
+#include "platform/program.h"
 #include "setup/flags.h"
 #include "window/display_check.h"
 #include "window/window_front_end.h"
@@ -29,8 +30,8 @@ void say(const std::string& line) {
 
 // The line for standard error when the display cannot be used and the quit flag is off.
 std::string unusableDisplayLine(const std::string& problem) {
-    return "tovik-installer: " + problem + "; to install without a window, run it with " +
-           flags::quit + "=1\n";
+    return std::string(platform::programName) + ": " + problem +
+           "; to install without a window, run it with " + flags::quit + "=1\n";
 }
 
 // The toolkit failed to start although the display check passed: the same line as for a
@@ -51,7 +52,7 @@ std::optional<int> becomeTheOnlyCopy(bool showsWindow, bool mayHandOver) {
         platform::askToBringWindowToFront(platform::frontRequestPath(), lock.holder,
                                           kListenPatienceMs))
         return exit_status::allDone;
-    say("tovik-installer: a copy is already running" +
+    say(std::string(platform::programName) + ": a copy is already running" +
         (lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +
         "\n");
     return exit_status::alreadyRunning;

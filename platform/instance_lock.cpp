@@ -2,6 +2,7 @@
 
 #include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/program.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,7 +20,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kFolderName = "tovik-installer";
 constexpr const char* kWindowWord = "window";
 
 // A folder of this user's that nobody else can enter.
@@ -31,7 +31,7 @@ bool isPrivateFolder(const std::string& path) {
 
 // Our folder inside `parent`, made private if missing; empty when it is not private.
 std::string ownFolderIn(const std::string& parent) {
-    const std::string folder = parent + "/" + kFolderName;
+    const std::string folder = parent + "/" + programName;
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
     return isPrivateFolder(folder) ? folder : std::string();
