@@ -81,7 +81,7 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
                     platform::startThread([page = downloadPage_] { opener::openAddress(page); }));
             };
         break;
-    case Remedy::network:
+    case Remedy::tryAgainOnceNetworkAllows:
         end.outcome = RunEnd::Outcome::needsNetwork;
         break;
     }

@@ -11,8 +11,9 @@ enum class Remedy {
     terminalCommand,
     // The script has changed since this installer was made, or was changed on the way.
     newInstaller,
-    // The network answered with a web page of its own: once it lets the script through.
-    network,
+    // The network answered with a web page of its own (a sign-in page, say): try again once
+    // it lets the script through.
+    tryAgainOnceNetworkAllows,
 };
 
 struct StepOutcome {

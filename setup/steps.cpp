@@ -43,12 +43,13 @@ StepOutcome getTool(const ToolPath& toolPath) {
         const std::string host = hostOf(installScriptURL);
         if (auto mismatch = scriptMismatchIn(install.out))
             return {false, notTheScriptNote(host, mismatch->webPage),
-                    mismatch->webPage ? Remedy::network : Remedy::newInstaller};
+                    mismatch->webPage ? Remedy::tryAgainOnceNetworkAllows : Remedy::newInstaller};
         // A redirect away from https is what a network's sign-in page does; the command for
         // Terminal would meet the same.
         if (auto stop = downloadStopIn(install.out))
             return {false, downloadStopNote(*stop, host),
-                    *stop == DownloadStop::notHttps ? Remedy::network : Remedy::terminalCommand};
+                    *stop == DownloadStop::notHttps ? Remedy::tryAgainOnceNetworkAllows
+                                                    : Remedy::terminalCommand};
         return {false, noteFrom(install)};
     }
     if (auto found = findTovik()) {

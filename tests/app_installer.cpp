@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
                             Outcome::needsNewInstaller},
                     RunCase{"AWebPageInPlaceOfTheScript",
-                            {stepThat("get", false, Remedy::network)},
+                            {stepThat("get", false, Remedy::tryAgainOnceNetworkAllows)},
                             "https://tovik.dev/download",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
                             Outcome::needsNetwork}),
