@@ -16,8 +16,8 @@ inline constexpr std::string_view withApp = "gtk-launch";
 inline constexpr std::string_view withDefault = "xdg-open";
 #endif
 
-// Opens the address in the user's browser; whether the opener said it did. Waits for the
-// opener, not for the browser.
+// Opens the address in the user's browser; whether the opener could be started. Waits
+// neither for the opener nor for the browser.
 bool openAddress(const std::string& address);
 
 } // namespace opener
