@@ -91,16 +91,19 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
 }
 
 void Installer::Recorder::commandStarted(const std::string& commandLine) {
+    cap = OutputCap();
     log.commandStarted(commandLine);
     details.commandStarted(commandLine);
 }
 
 void Installer::Recorder::commandOutput(std::string_view bytes) {
-    log.commandOutput(bytes);
-    details.commandOutput(bytes);
+    const std::string_view head = cap.add(bytes);
+    log.commandOutput(head);
+    details.commandOutput(head);
 }
 
 void Installer::Recorder::commandEnded(const ShellResult& result) {
-    log.commandEnded(result);
-    details.commandEnded(result);
+    const std::string rest = cap.rest();
+    log.commandEnded(result, rest);
+    details.commandEnded(result, rest, cap.leftSomethingOut());
 }

@@ -3,12 +3,14 @@
 // the run's end offers to try the failed step and those after it again.
 #pragma once
 
+#include "app/output_cap.h"
 #include "app/run_log.h"
 #include "app/run_view.h"
 #include "app/step_details.h"
 #include "setup/install_settings.h"
 #include "setup/step.h"
 #include "setup/steps.h"
+#include "shell/command_observer.h"
 
 #include <functional>
 #include <string>
@@ -37,7 +39,8 @@ class Installer {
     void start();
 
   private:
-    // Keeps what the commands of the step under way do, in the log and in its details.
+    // Keeps what the commands of the step under way do, in the log and in its details, both
+    // from the one capped copy of each command's output.
     struct Recorder final : CommandObserver {
         void commandStarted(const std::string& commandLine) override;
         void commandOutput(std::string_view bytes) override;
@@ -45,6 +48,7 @@ class Installer {
 
         RunLog log;
         StepDetails details;
+        OutputCap cap;
     };
 
     bool runFrom(std::size_t first);

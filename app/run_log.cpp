@@ -50,27 +50,21 @@ void RunLog::runEnded(bool allDone) {
 }
 
 void RunLog::commandStarted(const std::string& commandLine) {
-    cap_ = OutputCap();
     endsWithLineFeed_ = true;
     commandStart_ = std::chrono::steady_clock::now();
     file_.write("$ " + commandLine + "\nstarted " + platform::localTimestamp(platform::now()) +
                 "\n");
 }
 
-void RunLog::commandOutput(std::string_view bytes) {
-    const std::string_view head = cap_.add(bytes);
+void RunLog::commandOutput(std::string_view head) {
     if (!head.empty()) {
         file_.write(head);
         endsWithLineFeed_ = head.ends_with('\n');
     }
 }
 
-void RunLog::commandEnded(const ShellResult& result) {
-    const std::string rest = cap_.rest();
-    if (!rest.empty()) {
-        file_.write(rest);
-        endsWithLineFeed_ = rest.ends_with('\n');
-    }
+void RunLog::commandEnded(const ShellResult& result, std::string_view rest) {
+    commandOutput(rest);
     const std::string taken = seconds(std::chrono::steady_clock::now() - commandStart_);
     file_.write(std::string(endsWithLineFeed_ ? "" : "\n") + "-- " + howItEnded(result) +
                 " after " + taken + "\n");

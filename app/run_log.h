@@ -1,13 +1,13 @@
 // The run's log file: each step, every command it runs with its start time, duration, how it
-// ended and its whole output (capped as OutputCap caps it), written as it happens. It lives
+// ended and its whole output (as OutputCap keeps it, which the caller applies), written as it
+// happens. It lives
 // in the user's log folder as install.log, the previous run's kept as install.log.1. A log
 // that cannot be written is quietly left out: it never fails or holds up the run.
 #pragma once
 
-#include "app/output_cap.h"
 #include "platform/log_file.h"
 #include "setup/step.h"
-#include "shell/command_observer.h"
+#include "shell/shell.h"
 
 #include <chrono>
 #include <string>
@@ -19,7 +19,7 @@ std::string logFolder();
 
 inline constexpr const char* kLogName = "install.log";
 
-class RunLog final : public CommandObserver {
+class RunLog {
   public:
     // Starts a new log in the folder, keeping the previous one.
     explicit RunLog(const std::string& folder = logFolder());
@@ -31,14 +31,15 @@ class RunLog final : public CommandObserver {
     void stepEnded(const StepOutcome& outcome);
     void runEnded(bool allDone);
 
-    void commandStarted(const std::string& commandLine) override;
-    void commandOutput(std::string_view bytes) override;
-    void commandEnded(const ShellResult& result) override;
+    void commandStarted(const std::string& commandLine);
+    // The head of the output as the cap keeps it, written as it comes.
+    void commandOutput(std::string_view head);
+    // What the cap kept after the head, then how the command ended.
+    void commandEnded(const ShellResult& result, std::string_view rest);
 
   private:
     platform::LogFile file_;
     std::string path_;
-    OutputCap cap_;
     std::chrono::steady_clock::time_point commandStart_;
     bool endsWithLineFeed_ = true;
 };

@@ -8,22 +8,22 @@ void StepDetails::clear() {
 }
 
 void StepDetails::commandStarted(const std::string& commandLine) {
-    cap_ = OutputCap();
     head_.clear();
     text_ += "$ " + shownText(commandLine) + "\n";
 }
 
-void StepDetails::commandOutput(std::string_view bytes) {
-    head_.append(cap_.add(bytes));
+void StepDetails::commandOutput(std::string_view head) {
+    head_.append(head);
 }
 
-void StepDetails::commandEnded(const ShellResult& result) {
+void StepDetails::commandEnded(const ShellResult& result, const std::string& rest,
+                               bool leftSomethingOut) {
     // Where bytes were left out, the head and the tail are two pieces, each read on its own.
-    if (cap_.leftSomethingOut()) {
+    if (leftSomethingOut) {
         text_ += shownText(std::move(head_));
-        text_ += shownText(cap_.rest());
+        text_ += shownText(rest);
     } else {
-        text_ += shownText(std::move(head_) + cap_.rest());
+        text_ += shownText(std::move(head_) + rest);
     }
     head_.clear();
     if (!text_.ends_with('\n'))
