@@ -26,7 +26,7 @@ using Kind = ui::StatusLine::Kind;
 struct Line {
     std::string text;
     QColor color;
-    // A label, or a text view where a word is too long for a line.
+    // A label, or the command for Terminal under its sentence.
     Kind kind = Kind::label;
 };
 
