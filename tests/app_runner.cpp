@@ -580,7 +580,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"ReturnOnDetails", Qt::Key_Return, Qt::NoModifier, 3}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-// A window whose run failed, ended as the runner ends it, with every way on.
+// A window whose run failed, ended as the runner ends it, with every action after a run.
 class FailedWindow {
   public:
     FailedWindow() {
@@ -606,7 +606,7 @@ class FailedWindow {
     int triedAgain = 0;
 };
 
-TEST_F(InstallerWindowTest, AfterAFailureTheWaysOnStandInARowWithCloseLastAndTabReachesEach) {
+TEST_F(InstallerWindowTest, AfterAFailureTheActionsStandInARowWithCloseLastAndTabReachesEach) {
     FailedWindow failed;
     InstallerWindow& window = failed.window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -688,7 +688,8 @@ TEST_F(InstallerWindowTest, TryAgainHandsTheRunBackAndTheWindowReturnsToItsRunni
     EXPECT_EQ(window.detailsButton(), nullptr);
     EXPECT_EQ(window.tryAgainButton(), nullptr);
     EXPECT_EQ(window.details(), nullptr);
-    EXPECT_EQ(window.findChildren<QPushButton*>().size(), 1) << "a way on was left behind";
+    EXPECT_EQ(window.findChildren<QPushButton*>().size(), 1)
+        << "an action after the run was left behind";
     EXPECT_TRUE(window.cancelButton()->isVisible());
     EXPECT_EQ(window.focusWidget(), window.cancelButton()) << "the keyboard left the buttons";
     EXPECT_EQ(window.height(), 300);

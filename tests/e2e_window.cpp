@@ -1,6 +1,6 @@
 // The real setup steps seen in the window itself: the lines a whole run leaves, in order,
 // with their marks, notes and colours, for one run that succeeds and one that stops; and the
-// ways on after an install script that is not the one this build expects.
+// actions offered after an install script that is not the one this build expects.
 #include "app_window_run.h"
 #include "e2e_sandbox.h"
 #include "fixtures/environment.h"

@@ -2,9 +2,9 @@
 // they are taller than the screen has room for), and below them the final line, the details
 // of a failure and the buttons, which stay in sight however long the lines get. While the run
 // goes on it offers Cancel; once it has ended, Close, and after a failure what the user can do
-// next (copy the command, see the details, try again). As the
-// run's view it draws each step as a line with its mark (a clock beside it while it runs) and
-// its note under it, on the main thread whichever thread tells it.
+// next (copy the command, see the details, try again). As the run's view it draws each step as
+// a line with its mark (a clock beside it while it runs) and its note under it, on the main
+// thread whichever thread tells it.
 #pragma once
 
 #include "app/run_view.h"
