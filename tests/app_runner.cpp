@@ -10,6 +10,7 @@
 #include "window/terminal_line.h"
 #include "window/window_loop.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImageReader>
@@ -516,6 +517,35 @@ TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
     EXPECT_EQ(seen[0].color.rgba(), 0xFFEEEEEEu);
     EXPECT_EQ(seen[1].color.rgba(), 0x8CEEEEEEu);
     EXPECT_EQ(seen[3].color.rgba(), 0xFFFF453Au);
+}
+
+// What assistive technologies meet: each status line as a label named by its text, a word too
+// long for a line or not, its name following the line's text; the command for Terminal under
+// its sentence as a read-only text view.
+TEST_F(InstallerWindowTest, LinesAreReadAsLabelsAndTheCommandForTerminalAsText) {
+    const std::string digest = "SHA-256 is " + std::string(64, 'f');
+    WindowRun run({okStep("Get", "fine"), failStep("Start", digest)});
+    ASSERT_TRUE(run.toTheEnd());
+    const std::vector<SeenLine> seen = run.lines();
+    ASSERT_EQ(seen.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(seen[i].text);
+        QAccessibleInterface* read =
+            QAccessible::queryAccessibleInterface(run.window->statusLine(i));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::StaticText);
+        // A title is set anew when its step ends; the name follows it.
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), seen[i].text);
+    }
+    QAccessibleInterface* command =
+        QAccessible::queryAccessibleInterface(run.window->statusLine(4));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->role(), QAccessible::EditableText);
+    EXPECT_TRUE(command->state().readOnly);
+    ASSERT_NE(command->textInterface(), nullptr);
+    EXPECT_TRUE(command->textInterface()
+                    ->text(0, command->textInterface()->characterCount())
+                    .startsWith("Not finished. In Terminal:\n"));
 }
 
 TEST_F(InstallerWindowTest, TheWindowIconInTheResourcesIsTheSvgDrawnAt128Pixels) {

@@ -6,11 +6,14 @@
 #include "platform/environment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLibraryInfo>
 #include <QPluginLoader>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -28,12 +31,23 @@ QStringList pluginFolders() {
     return folders;
 }
 
-// Read from the plugins' own descriptions, as the toolkit chooses by them; nothing is loaded.
+// A plugin is nearly always named after its platform ("libqxcb.so"): such a file settles it
+// without being read. Otherwise the plugins' own descriptions are read, as the toolkit chooses
+// by them, nothing loaded; files whose names hold the platform's ("libqwayland-egl.so") first.
 bool hasPlatformPlugin(const std::string& name) {
     const QString wanted = QString::fromStdString(name).toLower();
-    for (const QString& folder : pluginFolders()) {
+    const QString likelyName = QLatin1Char('q') + wanted;
+    const QStringList folders = pluginFolders();
+    for (const QString& folder : folders)
+        if (QFileInfo::exists(folder + "/lib" + likelyName + ".so"))
+            return true;
+    for (const QString& folder : folders) {
         const QDir dir(folder);
-        for (const QString& file : dir.entryList(QDir::Files)) {
+        QStringList files = dir.entryList(QDir::Files);
+        std::stable_partition(files.begin(), files.end(), [&likelyName](const QString& file) {
+            return file.contains(likelyName, Qt::CaseInsensitive);
+        });
+        for (const QString& file : files) {
             const QJsonObject meta = QPluginLoader(dir.filePath(file)).metaData();
             for (const auto key : meta.value("MetaData").toObject().value("Keys").toArray())
                 if (key.toString().toLower() == wanted)

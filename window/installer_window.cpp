@@ -116,10 +116,12 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     // looks for the way out.
     buttons_->setSpacing(kSpacing);
     buttons_->addStretch(1);
-    // Return never stops a run by accident.
+    // Return never stops a run by accident. Shown with the first line: a run that ends before
+    // any (and the process with it) never pays for a button's font.
     cancel_->setAutoDefault(false);
     connect(cancel_, &QPushButton::clicked, this, &InstallerWindow::stopRequested);
     buttons_->addWidget(cancel_);
+    cancel_->hide();
     layout_->addLayout(buttons_);
     layout_->addStretch(1);
 
@@ -199,6 +201,8 @@ InstallerWindow::Line InstallerWindow::addLine(const std::string& text, LineColo
     QWidget::setTabOrder(line, cancel_);
     // Shown now, not on a later turn of the loop, so that fitting the window counts it.
     line->show();
+    if (running_)
+        cancel_->show();
     fit();
     return lines_.size() - 1;
 }
