@@ -16,8 +16,6 @@ namespace ui {
 namespace {
 
 constexpr const char* kDesktopFileName = "dev.tovik.Installer";
-// data/dev.tovik.Installer.svg drawn at 128 pixels, which any build of the toolkit can read.
-constexpr const char* kIcon = ":/icons/dev.tovik.Installer.png";
 
 } // namespace
 
@@ -34,7 +32,8 @@ WindowFrontEnd::WindowFrontEnd(const std::string& qtPlatform, CannotStart cannot
     parts_->app.reset(startToolkit(qtPlatform, cannotStart));
 #ifndef __APPLE__
     // On a Mac the bundle's own icon stands in the Dock at every size; this would replace it.
-    QApplication::setWindowIcon(QIcon(kIcon));
+    // data/dev.tovik.Installer.svg drawn at 128 pixels, which any build of the toolkit reads.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/dev.tovik.Installer.png")));
 #endif
     parts_->window = std::make_unique<InstallerWindow>();
     // A copy started later brings this window to the front instead of running.
