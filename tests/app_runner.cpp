@@ -7,10 +7,10 @@
 #include "platform/instance_lock.h"
 #include "setup/install_settings.h"
 #include "window/bring_to_front.h"
-#include "window/icon_pixels.h"
 #include "window/terminal_line.h"
 #include "window/window_loop.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QImageReader>
@@ -195,7 +195,7 @@ TEST_F(InstallerWindowTest, FourSuccessesGiveNineLinesThenTheCloseButton) {
     // Close, which stands where Cancel stood, at the trailing edge.
     std::vector<const QWidget*> column;
     for (std::size_t i = 0; i < window.lineCount(); ++i)
-        column.push_back(window.statusLine(i)->widget());
+        column.push_back(window.statusLine(i));
     column.push_back(window.closeButton());
     for (std::size_t i = 0; i < column.size(); ++i) {
         SCOPED_TRACE(i);
@@ -285,7 +285,7 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
     EXPECT_EQ(seen[0].text, "\u2713  slow");
     // An empty note still adds its line, and the line keeps its height.
     expectLine(seen[1], "", kSecondary, 12);
-    EXPECT_GT(run.window->statusLine(1)->widget()->height(), 0);
+    EXPECT_GT(run.window->statusLine(1)->height(), 0);
     EXPECT_EQ(seen[2].text, kDone);
 }
 
@@ -350,80 +350,30 @@ TEST_F(InstallerWindowTest, LongNotesWrapWithin410PointsBreakingInsideAWordOnlyW
     WindowRun run({okStep("Get", words), failStep("Start", digest)});
     ASSERT_TRUE(run.toTheEnd());
 
-    // Words that fit a line: a label, which never breaks inside a word. A word too long for a
-    // line (the digest, and the one in the command for Terminal): a text view that can.
     const std::vector<SeenLine> seen = run.lines();
-    EXPECT_EQ(seen[0].kind, StatusLine::Kind::label);
-    EXPECT_EQ(seen[1].kind, StatusLine::Kind::label);
-    EXPECT_EQ(seen[3].kind, StatusLine::Kind::textView);
     EXPECT_EQ(seen[4].kind, StatusLine::Kind::command);
     for (std::size_t index : {1, 3, 4}) {
-        const QWidget* note = run.window->statusLine(index)->widget();
+        const StatusLine* note = run.window->statusLine(index);
         SCOPED_TRACE(seen[index].text);
         EXPECT_LE(note->width(), 410);
         EXPECT_GE(note->height(), 2 * QFontMetrics(note->font()).height()) << "did not wrap";
-        if (const auto* label = qobject_cast<const QLabel*>(note)) {
-            EXPECT_TRUE(label->wordWrap());
-            EXPECT_EQ(label->textFormat(), Qt::PlainText);
-        } else {
-            const auto* view = qobject_cast<const QTextEdit*>(note);
-            ASSERT_NE(view, nullptr);
-            EXPECT_LE(view->document()->idealWidth(), note->width()) << "text runs past the edge";
-            EXPECT_EQ(view->wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-        }
+        EXPECT_LE(note->document()->idealWidth(), note->width()) << "text runs past the edge";
+    }
+    // The words stay whole, each line ending at a space: a line can hold many of them.
+    const QTextLayout* wrapped = run.window->statusLine(1)->document()->begin().layout();
+    for (int i = 0; i + 1 < wrapped->lineCount(); ++i) {
+        const QTextLine line = wrapped->lineAt(i);
+        EXPECT_EQ(seen[1].text.at(std::size_t(line.textStart() + line.textLength() - 1)), ' ')
+            << "broken inside a word on line " << i;
     }
     // The word before the digest stays whole on a line of its own: the digest is broken
     // inside only because it must.
-    const auto* view = qobject_cast<const QTextEdit*>(run.window->statusLine(3)->widget());
-    const QTextLayout* layout = view->document()->begin().layout();
+    const QTextLayout* layout = run.window->statusLine(3)->document()->begin().layout();
     ASSERT_GT(layout->lineCount(), 2);
     EXPECT_EQ(layout->lineAt(0).textLength(), int(std::string("sha256 ").size()));
     EXPECT_EQ(run.window->width(), 460);
-    const QWidget* progress = run.window->statusLine(0)->widget();
+    const QWidget* progress = run.window->statusLine(0);
     EXPECT_LT(progress->height(), 2 * QFontMetrics(progress->font()).height());
-}
-
-TEST_F(InstallerWindowTest, ALineTakesTheOtherKindInPlaceWhenItsTextNeedsIt) {
-    InstallerWindow window;
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const std::string longWord = "/tmp/" + std::string(100, 'p');
-    const InstallerWindow::Line first = window.addLine("first", LineColor::label, false);
-    const InstallerWindow::Line changing = window.addLine("short", LineColor::systemRed, true);
-    const InstallerWindow::Line last = window.addLine("last", LineColor::label, false);
-    window.setBusy(changing, true);
-    window.statusLine(changing)->widget()->setFocus();
-    QCoreApplication::processEvents();
-    const QRect before = inWindow(window.statusLine(changing)->widget());
-
-    for (const auto& [text, kind] :
-         {std::pair{longWord, StatusLine::Kind::textView},
-          std::pair{std::string("short again"), StatusLine::Kind::label}}) {
-        SCOPED_TRACE(text);
-        window.setLineText(changing, text);
-        QCoreApplication::processEvents();
-        const StatusLine* line = window.statusLine(changing);
-        QWidget* shown = const_cast<QWidget*>(line->widget());
-        EXPECT_EQ(line->kind(), kind);
-        EXPECT_EQ(line->text().toStdString(), text);
-        EXPECT_EQ(line->color(), LineColor::systemRed);
-        EXPECT_EQ(line->shownColor().rgba(), kRed);
-        EXPECT_DOUBLE_EQ(shown->font().pointSizeF(), points(12));
-        EXPECT_TRUE(shown->isVisible());
-        // In its row: where it was across, between the lines before and after it.
-        EXPECT_EQ(inWindow(shown).x(), before.x());
-        EXPECT_GT(inWindow(shown).top(), inWindow(window.statusLine(first)->widget()).bottom());
-        EXPECT_LT(inWindow(shown).bottom(), inWindow(window.statusLine(last)->widget()).top());
-        EXPECT_LT(inWindow(shown).right(), inWindow(window.busyIndicator(changing)).left());
-        EXPECT_TRUE(shown->hasFocus()) << "the focus was lost";
-        // Tab goes through the lines in their order still.
-        window.statusLine(first)->widget()->setFocus();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), shown);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        EXPECT_EQ(QApplication::focusWidget(), window.statusLine(last)->widget());
-        shown->setFocus();
-    }
 }
 
 TEST_F(InstallerWindowTest, ManyLinesGrowTheWindowRatherThanClipThem) {
@@ -462,31 +412,17 @@ TEST_F(InstallerWindowTest, LinesTallerThanTheScreenScrollWhileTheFinalLineAndBu
     // Each line as tall as its text at the width it is shown at, beside the scroll bar: a
     // line held shorter shows only the middle of its text.
     for (std::size_t i = 0; i + 1 < window.lineCount(); ++i) {
-        const QWidget* line = window.statusLine(i)->widget();
+        const QWidget* line = window.statusLine(i);
         EXPECT_GE(line->height(), line->heightForWidth(line->width())) << i;
     }
     const StatusLine* final = window.statusLine(4);
     EXPECT_EQ(final->text().toStdString(), kNotFinished);
-    const std::vector<const QWidget*> staying = {final->widget(), window.copyButton(),
-                                                 window.closeButton()};
+    const std::vector<const QWidget*> staying = {final, window.copyButton(), window.closeButton()};
     for (const QWidget* widget : staying) {
         EXPECT_TRUE(widget->isVisible());
         EXPECT_TRUE(window.rect().contains(inWindow(widget))) << "cut off";
         EXPECT_FALSE(window.scrollArea()->isAncestorOf(widget)) << "scrolls away";
     }
-}
-
-// Where the mouse meets a line: a text view takes it on its viewport.
-QWidget* surface(StatusLine* line) {
-    if (auto* view = qobject_cast<QTextEdit*>(line->widget()))
-        return view->viewport();
-    return line->widget();
-}
-
-QString selectedText(StatusLine* line) {
-    if (auto* view = qobject_cast<QTextEdit*>(line->widget()))
-        return view->textCursor().selectedText();
-    return qobject_cast<QLabel*>(line->widget())->selectedText();
 }
 
 // Opens the line's own context menu where the mouse is and chooses Copy in it.
@@ -505,7 +441,6 @@ void copyWithContextMenu(QWidget* target, const QPoint& at) {
 struct CopyCase {
     const char* name;
     std::string note;
-    StatusLine::Kind kind;
 };
 
 void PrintTo(const CopyCase& value, std::ostream* out) {
@@ -520,40 +455,41 @@ TEST_P(LinesCopy, AsPlainTextSelectedWithTheMouseOrTheKeyboardAndCopiedExactly) 
     ASSERT_TRUE(run.toTheEnd());
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
     StatusLine* shown = run.window->statusLine(1);
-    ASSERT_EQ(shown->kind(), GetParam().kind);
     EXPECT_EQ(shown->text().toStdString(), note) << "read as markup";
 
     // Keyboard: focus on the final line, select all, copy.
-    QWidget* final = run.window->statusLine(2)->widget();
+    QWidget* final = run.window->statusLine(2);
     final->setFocus();
     QTest::keyClick(final, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(final, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), kNotFinished);
 
     // Mouse: dragging across the first word selects just that; the context menu copies it.
-    const QFontMetrics metrics(shown->widget()->font());
+    const QFontMetrics metrics(shown->font());
     const QPoint start(0, metrics.height() / 2);
     const QPoint end = start + QPoint(metrics.horizontalAdvance("<b>"), 0);
-    QTest::mousePress(surface(shown), Qt::LeftButton, {}, start);
-    QTest::mouseMove(surface(shown), end);
-    QTest::mouseRelease(surface(shown), Qt::LeftButton, {}, end);
-    EXPECT_EQ(selectedText(shown), "<b>");
-    copyWithContextMenu(surface(shown), end);
+    // The mouse meets a line on its viewport.
+    QWidget* surface = shown->viewport();
+    QTest::mousePress(surface, Qt::LeftButton, {}, start);
+    QTest::mouseMove(surface, end);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, end);
+    EXPECT_EQ(shown->textCursor().selectedText(), "<b>");
+    copyWithContextMenu(surface, end);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "<b>");
 
     // All of a two-line note copies with its line break.
-    shown->widget()->setFocus();
-    QTest::keyClick(shown->widget(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(shown->widget(), Qt::Key_C, Qt::ControlModifier);
+    shown->setFocus();
+    QTest::keyClick(shown, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(shown, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), note);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Kinds, LinesCopy,
-    testing::Values(CopyCase{"Label", "<b>curl:</b> &amp; (22)\nsecond line",
-                             StatusLine::Kind::label},
-                    CopyCase{"TextView", "<b>curl:</b> /" + std::string(90, 'x') + "\nsecond line",
-                             StatusLine::Kind::textView}),
+    Notes, LinesCopy,
+    testing::Values(CopyCase{"Markup", "<b>curl:</b> &amp; (22)\nsecond line"},
+                    // Broken inside its long word where it is shown, and whole where copied.
+                    CopyCase{"LongWord",
+                             "<b>curl:</b> /" + std::string(90, 'x') + "\nsecond line"}),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
@@ -578,10 +514,38 @@ TEST_F(InstallerWindowTest, ColoursFollowTheApplicationsPalette) {
     EXPECT_EQ(seen[3].color.rgba(), 0xFFFF453Au);
 }
 
-TEST_F(InstallerWindowTest, TheCompiledInIconIsTheSvgDrawnAt128Pixels) {
-    const QImage drawn = QImage(reinterpret_cast<const uchar*>(ui::iconPixels), ui::iconSize,
-                                ui::iconSize, QImage::Format_ARGB32_Premultiplied)
-                             .convertToFormat(QImage::Format_ARGB32);
+// What assistive technologies meet: each status line as a label named by its text, a word too
+// long for a line or not, its name following the line's text; the command for Terminal under
+// its sentence as a read-only text view.
+TEST_F(InstallerWindowTest, LinesAreReadAsLabelsAndTheCommandForTerminalAsText) {
+    const std::string digest = "SHA-256 is " + std::string(64, 'f');
+    WindowRun run({okStep("Get", "fine"), failStep("Start", digest)});
+    ASSERT_TRUE(run.toTheEnd());
+    const std::vector<SeenLine> seen = run.lines();
+    ASSERT_EQ(seen.size(), 5u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(seen[i].text);
+        QAccessibleInterface* read =
+            QAccessible::queryAccessibleInterface(run.window->statusLine(i));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->role(), QAccessible::StaticText);
+        // A title is set anew when its step ends; the name follows it.
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), seen[i].text);
+    }
+    QAccessibleInterface* command =
+        QAccessible::queryAccessibleInterface(run.window->statusLine(4));
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->role(), QAccessible::EditableText);
+    EXPECT_TRUE(command->state().readOnly);
+    ASSERT_NE(command->textInterface(), nullptr);
+    EXPECT_TRUE(command->textInterface()
+                    ->text(0, command->textInterface()->characterCount())
+                    .startsWith("Not finished. In Terminal:\n"));
+}
+
+TEST_F(InstallerWindowTest, TheWindowIconInTheResourcesIsTheSvgDrawnAt128Pixels) {
+    const QImage drawn =
+        QImage(":/icons/dev.tovik.Installer.png").convertToFormat(QImage::Format_ARGB32);
     QImageReader svg(TOVIK_SOURCE_DIR "/data/dev.tovik.Installer.svg");
     svg.setScaledSize(QSize(128, 128));
     const QImage fresh = svg.read().convertToFormat(QImage::Format_ARGB32);
@@ -617,7 +581,7 @@ TEST_P(KeysPressClose, AfterAFailure) {
     ASSERT_TRUE(run.toTheEnd());
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
     QWidget* focus[] = {run.window->closeButton(), run.window->copyButton(),
-                        run.window->statusLine(2)->widget(), run.window->detailsButton()};
+                        run.window->statusLine(2), run.window->detailsButton()};
     focus[GetParam().focus]->setFocus();
     ASSERT_TRUE(focus[GetParam().focus]->hasFocus());
 
@@ -641,7 +605,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"ReturnOnDetails", Qt::Key_Return, Qt::NoModifier, 3}),
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
-// A window whose run failed, ended as the runner ends it, with every way on.
+// A window whose run failed, ended as the runner ends it, with every action after a run.
 class FailedWindow {
   public:
     FailedWindow() {
@@ -667,7 +631,7 @@ class FailedWindow {
     int triedAgain = 0;
 };
 
-TEST_F(InstallerWindowTest, AfterAFailureTheWaysOnStandInARowWithCloseLastAndTabReachesEach) {
+TEST_F(InstallerWindowTest, AfterAFailureTheActionsStandInARowWithCloseLastAndTabReachesEach) {
     FailedWindow failed;
     InstallerWindow& window = failed.window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -687,18 +651,14 @@ TEST_F(InstallerWindowTest, AfterAFailureTheWaysOnStandInARowWithCloseLastAndTab
     EXPECT_EQ(inWindow(window.closeButton()).right() + 1, window.width() - 24);
     EXPECT_FALSE(window.cancelButton()->isVisible());
 
-    window.statusLine(0)->widget()->setFocus();
+    window.statusLine(0)->setFocus();
     std::vector<QWidget*> reached;
     for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget());
     }
-    const std::vector<QWidget*> expected = {window.statusLine(1)->widget(),
-                                            window.statusLine(2)->widget(),
-                                            row[0],
-                                            row[1],
-                                            row[2],
-                                            row[3]};
+    const std::vector<QWidget*> expected = {
+        window.statusLine(1), window.statusLine(2), row[0], row[1], row[2], row[3]};
     EXPECT_EQ(reached, expected);
 }
 
@@ -720,11 +680,11 @@ TEST_F(InstallerWindowTest, DetailsShowTheWholeOutputInMonospaceWithTheLogsPathU
     EXPECT_TRUE(QFontInfo(details->font()).fixedPitch()) << "not monospace";
     EXPECT_EQ(details->accessibleName(), "Details");
     EXPECT_GT(details->verticalScrollBar()->maximum(), 0) << "forty lines do not scroll";
-    const QWidget* log = window.logPath()->widget();
+    const QWidget* log = window.logPath();
     EXPECT_EQ(window.logPath()->text(), "Log: /tmp/state/tovik-installer/install.log");
     EXPECT_TRUE(log->isVisible());
     // Final line, output, log path and buttons, top to bottom, all within the window.
-    EXPECT_LT(inWindow(window.statusLine(2)->widget()).bottom(), inWindow(details).top());
+    EXPECT_LT(inWindow(window.statusLine(2)).bottom(), inWindow(details).top());
     EXPECT_LT(inWindow(details).bottom(), inWindow(log).top());
     EXPECT_LT(inWindow(log).bottom(), inWindow(window.closeButton()).top());
     EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height());
@@ -753,7 +713,8 @@ TEST_F(InstallerWindowTest, TryAgainHandsTheRunBackAndTheWindowReturnsToItsRunni
     EXPECT_EQ(window.detailsButton(), nullptr);
     EXPECT_EQ(window.tryAgainButton(), nullptr);
     EXPECT_EQ(window.details(), nullptr);
-    EXPECT_EQ(window.findChildren<QPushButton*>().size(), 1) << "a way on was left behind";
+    EXPECT_EQ(window.findChildren<QPushButton*>().size(), 1)
+        << "an action after the run was left behind";
     EXPECT_TRUE(window.cancelButton()->isVisible());
     EXPECT_EQ(window.focusWidget(), window.cancelButton()) << "the keyboard left the buttons";
     EXPECT_EQ(window.height(), 300);
@@ -808,7 +769,7 @@ TEST_F(InstallerWindowTest, NoLineTakesTheFocusUntilTheUserMovesIntoIt) {
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), &window);
     QTest::keyClick(&window, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), window.statusLine(0)->widget());
+    EXPECT_EQ(QApplication::focusWidget(), window.statusLine(0));
 }
 
 // The desktop's font in points, and what the README makes of it: the heading's and the
@@ -836,19 +797,20 @@ TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
     desktop.setPointSizeF(GetParam().points);
     QApplication::setFont(desktop);
     InstallerWindow window;
-    window.addLine(std::string(5, 'x') + " " + std::string(30, 'y'), LineColor::label, true);
+    window.addLine(std::string(5, 'x') + " " + std::string(30, 'y'), LineColor::label,
+                   InstallerWindow::LineSize::note);
     QApplication::setFont(usual);
 
     EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(),
                      GetParam().headingSize * kPointsPerSizeUnit);
-    EXPECT_DOUBLE_EQ(window.statusLine(0)->widget()->font().pointSizeF(),
+    EXPECT_DOUBLE_EQ(window.statusLine(0)->font().pointSizeF(),
                      GetParam().noteSize * kPointsPerSizeUnit);
 #ifndef __APPLE__
     ASSERT_EQ(window.screen()->logicalDotsPerInchY(), 96);
     const int screen = window.screen()->availableGeometry().width();
     EXPECT_EQ(window.width(), GetParam().width == 0 ? screen : GetParam().width);
 #endif
-    EXPECT_LE(window.statusLine(0)->widget()->maximumWidth(), window.width() - 48);
+    EXPECT_LE(window.statusLine(0)->maximumWidth(), window.width() - 48);
 }
 
 #ifdef __APPLE__
@@ -888,8 +850,7 @@ TEST_P(CommandLine, BreaksOnlyAtSpacesAndCopiesExactly) {
     const int wrapWidth = GetParam().wrapWidth;
     std::unique_ptr<StatusLine> line(ui::makeTerminalLine("Not finished. In Terminal:", command,
                                                           QApplication::font(), wrapWidth));
-    auto* view = qobject_cast<QTextEdit*>(line->widget());
-    ASSERT_NE(view, nullptr);
+    StatusLine* view = line.get();
     view->resize(wrapWidth, view->heightForWidth(wrapWidth));
     view->show();
     EXPECT_EQ(line->text(), "Not finished. In Terminal:\n" + command);
@@ -1090,8 +1051,7 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
         ASSERT_TRUE(run.toTheEnd());
         for (std::size_t i = 0; i < run.window->lineCount(); ++i) {
             const StatusLine* line = run.window->statusLine(i);
-            atOnce.push_back(
-                {line->text().toStdString(), line->shownColor(), line->widget()->font()});
+            atOnce.push_back({line->text().toStdString(), line->shownColor(), line->font()});
         }
     }
 
@@ -1134,7 +1094,7 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
         const StatusLine* line = window.statusLine(i);
         EXPECT_EQ(line->text().toStdString(), atOnce[i].text);
         EXPECT_EQ(line->shownColor(), atOnce[i].color) << atOnce[i].text;
-        EXPECT_EQ(line->widget()->font(), atOnce[i].font) << atOnce[i].text;
+        EXPECT_EQ(line->font(), atOnce[i].font) << atOnce[i].text;
     }
     EXPECT_EQ(gets, 1);
     EXPECT_EQ(starts, 2);

@@ -94,7 +94,7 @@ class WindowRun {
         for (std::size_t i = 0; i < window->lineCount(); ++i) {
             const ui::StatusLine* line = window->statusLine(i);
             seen.push_back({line->text().toStdString(), line->shownColor(),
-                            line->widget()->font().pointSizeF(), line->kind()});
+                            line->font().pointSizeF(), line->kind()});
         }
         return seen;
     }

@@ -1,6 +1,6 @@
 // The real setup steps seen in the window itself: the lines a whole run leaves, in order,
 // with their marks, notes and colours, for one run that succeeds and one that stops; and the
-// ways on after an install script that is not the one this build expects.
+// actions offered after an install script that is not the one this build expects.
 #include "app_window_run.h"
 #include "e2e_sandbox.h"
 #include "fixtures/environment.h"
@@ -26,7 +26,7 @@ using Kind = ui::StatusLine::Kind;
 struct Line {
     std::string text;
     QColor color;
-    // A label, or a text view where a word is too long for a line.
+    // A label, or the command for Terminal under its sentence.
     Kind kind = Kind::label;
 };
 

@@ -32,10 +32,10 @@ LONG_NOTE = " ".join(f"word{i}" for i in range(600))
 URL_NOTE = "here are the opening words " + " ".join(
     f"word{i} https://example.dev/a/very/long/path/segment{i}/with-more-parts/file{i}.html"
     if i % 25 == 0 else f"word{i}" for i in range(300)) + " and these are the closing words"
-# Wider than a line at any font: the line breaks inside it, so it is a text view, not a label.
+# Wider than a line at any font: the line breaks inside it, and is still read as a label.
 DIGEST_NOTE = "SHA-256 is " + "0123456789abcdef" * 4
-# A status line is a label, or a read-only text view when a word of it is too long for a line;
-# so is the final line after a failure.
+# A status line is read as a label; the final line after a failure, with the command for
+# Terminal, as a read-only text view.
 LABEL, TEXT = "label", "text"
 WORD_JOINER = "\u2060"
 # A failing command that writes terminal controls amid its text (tests/standins/tovik).
@@ -241,7 +241,7 @@ def failed_run(program):
         check(seen[-1][1].startswith(NOT_FINISHED) and seen[-1][1].endswith(AGENT_UP), seen[-1])
         # The command for Terminal holds the script's digest, too long for a line as well.
         expect_lines(installer.window, [(LABEL, "\u2713  step 1"), (LABEL, "fine"),
-                                        (LABEL, "\u2717  step 2"), (TEXT, DIGEST_NOTE),
+                                        (LABEL, "\u2717  step 2"), (LABEL, DIGEST_NOTE),
                                         (TEXT, seen[-1][1])])
         check(sorted(buttons(installer.window)) ==
               ["Close", "Copy Command", "Details", "Try Again"], buttons(installer.window))

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,8 +34,8 @@ constexpr QMargins kInsets{24, 22, 24, 22};
 constexpr int kSpacing = 10;
 // Text sizes at the usual default font.
 constexpr double kHeadingSize = 17;
-constexpr double kLineSize = 14;
-constexpr double kSmallSize = 12;
+constexpr double kTitleSize = 14;
+constexpr double kNoteSize = 12;
 // Lines of output the details show before they scroll.
 constexpr int kDetailsLines = 10;
 // Before the window manager has framed the window its title bar's height is unknown; this
@@ -75,16 +76,11 @@ const QScreen* screenOf(const QWidget* widget) {
 }
 
 // Wider as the platform's text is larger than the usual default font, which the window's
-// layout was drawn for; never wider than the screen.
-// Reckoned from the font's size and the screen's resolution: asking the font itself would
-// load it, which costs a start dearly when nothing else shows text in it.
+// layout was drawn for; never narrower, and never wider than the screen.
 int widthForText(const QWidget* window) {
-    const QScreen* shown = screenOf(window);
-    const QFont font = QApplication::font();
-    const double dotsPerInch = shown != nullptr ? shown->logicalDotsPerInchY() : 96;
-    const double pixels =
-        font.pointSizeF() > 0 ? font.pointSizeF() * dotsPerInch / 72 : font.pixelSize();
+    const double pixels = QFontInfo(QApplication::font()).pixelSize();
     const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kUsualDefaultSize)));
+    const QScreen* shown = screenOf(window);
     return shown != nullptr ? std::min(wanted, shown->availableGeometry().width()) : wanted;
 }
 
@@ -153,7 +149,7 @@ QFont InstallerWindow::fontOfSize(double designSize, QFont::Weight weight) const
 
 void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
     runOnMainSync([&] {
-        const Line line = addLine(kRunningMark + title, LineColor::label, false);
+        const Line line = addLine(kRunningMark + title, LineColor::label, LineSize::title);
         setBusy(line, true);
         steps_.push_back({index, line, title});
     });
@@ -168,7 +164,7 @@ void InstallerWindow::stepEnded(std::size_t index, bool ok, const std::string& n
             return;
         setBusy(shown->line, false);
         setLineText(shown->line, (ok ? kDoneMark : kFailedMark) + shown->title);
-        addLine(note, ok ? LineColor::secondaryLabel : LineColor::systemRed, true);
+        addLine(note, ok ? LineColor::secondaryLabel : LineColor::systemRed, LineSize::note);
     });
 }
 
@@ -189,21 +185,22 @@ void InstallerWindow::retryingFrom(std::size_t index) {
 }
 
 InstallerWindow::Line InstallerWindow::addLine(const std::string& text, LineColor color,
-                                               bool small) {
+                                               LineSize size) {
     // A step has begun: the run is under way until its end.
     awake_.hold();
-    StatusLine* line = StatusLine::make(qtText(text), fontOfSize(small ? kSmallSize : kLineSize),
-                                        color, wrapWidth_);
+    auto* line =
+        new StatusLine(qtText(text), fontOfSize(size == LineSize::note ? kNoteSize : kTitleSize),
+                       color, wrapWidth_);
     line->applyColor(palette());
     auto* row = new QHBoxLayout;
     row->setSpacing(kSpacing);
-    row->addWidget(line->widget(), 1, Qt::AlignLeft);
+    row->addWidget(line, 1, Qt::AlignLeft);
     linesLayout_->insertLayout(linesLayout_->count() - 1, row);
     lines_.push_back({line, row, nullptr, {}});
     // Tab goes through the lines before it reaches the buttons.
-    QWidget::setTabOrder(line->widget(), cancel_);
+    QWidget::setTabOrder(line, cancel_);
     // Shown now, not on a later turn of the loop, so that fitting the window counts it.
-    line->widget()->show();
+    line->show();
     if (running_)
         cancel_->show();
     fit();
@@ -211,29 +208,8 @@ InstallerWindow::Line InstallerWindow::addLine(const std::string& text, LineColo
 }
 
 void InstallerWindow::setLineText(Line line, const std::string& text) {
-    Row& row = lines_.at(line);
-    const QString shown = qtText(text);
-    const QFont& font = row.text->widget()->font();
-    if (StatusLine::kindFor(shown, font, wrapWidth_) == row.text->kind())
-        row.text->setText(shown);
-    else
-        remake(row, shown);
+    lines_.at(line).text->setText(qtText(text));
     fit();
-}
-
-void InstallerWindow::remake(Row& row, const QString& text) {
-    QWidget* old = row.text->widget();
-    StatusLine* fresh = StatusLine::make(text, old->font(), row.text->color(), wrapWidth_);
-    fresh->applyColor(palette());
-    QWidget* line = fresh->widget();
-    QLayout* holder = row.layout != nullptr ? static_cast<QLayout*>(row.layout) : layout_;
-    delete holder->replaceWidget(old, line, Qt::FindDirectChildrenOnly);
-    QWidget::setTabOrder(old, line);
-    line->show();
-    if (old->hasFocus())
-        line->setFocus();
-    delete old;
-    row.text = fresh;
 }
 
 void InstallerWindow::setBusy(Line line, bool busy) {
@@ -242,7 +218,7 @@ void InstallerWindow::setBusy(Line line, bool busy) {
         return;
     if (busy) {
         row.busy = new QLabel(elapsedText(0));
-        row.busy->setFont(fontOfSize(kSmallSize));
+        row.busy->setFont(fontOfSize(kNoteSize));
         row.busy->setAccessibleName(kBusyName);
         QPalette dimmed = row.busy->palette();
         dimmed.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, palette()));
@@ -275,12 +251,11 @@ void InstallerWindow::removeLinesFrom(Line first) {
         Row& row = lines_.back();
         delete row.busy;
         delete row.layout;
-        // The line and its widget are one object.
         delete row.text;
         lines_.pop_back();
     }
     if (!running_)
-        takeAwayWaysOn();
+        takeAwayActionsAfterRun();
     fit();
 }
 
@@ -290,29 +265,29 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
     running_ = false;
     awake_.release();
     allDone_ = end.allDone();
-    const QFont small = fontOfSize(kSmallSize);
+    const QFont noteFont = fontOfSize(kNoteSize);
     StatusLine* final =
         end.outcome == RunEnd::Outcome::finishInTerminal
             ? makeTerminalLine(QString::fromUtf8(final_lines::windowNotFinished),
-                               qtText(end.terminalCommand), small, wrapWidth_)
-            : StatusLine::make(end.allDone() ? QString::fromUtf8(final_lines::windowDone)
-                                             : qtText(final_lines::inPlaceOfCommand(end)),
-                               small, LineColor::label, wrapWidth_);
+                               qtText(end.terminalCommand), noteFont, wrapWidth_)
+            : new StatusLine(end.allDone() ? QString::fromUtf8(final_lines::windowDone)
+                                           : qtText(final_lines::inPlaceOfCommand(end)),
+                             noteFont, LineColor::label, wrapWidth_);
     final->applyColor(palette());
     // Above the buttons, out of the scroll area: always in sight.
-    layout_->insertWidget(layout_->indexOf(linesHolder()) + 1, final->widget(), 0, Qt::AlignLeft);
-    QWidget::setTabOrder(final->widget(), cancel_);
-    final->widget()->show();
+    layout_->insertWidget(layout_->indexOf(linesHolder()) + 1, final, 0, Qt::AlignLeft);
+    QWidget::setTabOrder(final, cancel_);
+    final->show();
     lines_.push_back({final, nullptr, nullptr, {}});
     if (closesWhenRunEnds_) {
         accept();
         return;
     }
-    offerWaysOn(end);
+    offerActionsAfterRun(end);
     fit();
 }
 
-void InstallerWindow::offerWaysOn(const RunEnd& end) {
+void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
     const QWidget* focus = focusWidget();
     const bool focusFree = focus == nullptr || focus == this || focus == cancel_;
     // Each is made only now, when it is offered, and stands before Close.
@@ -374,7 +349,7 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing / 2);
     QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    monospace.setPointSizeF(fontOfSize(kSmallSize).pointSizeF());
+    monospace.setPointSizeF(fontOfSize(kNoteSize).pointSizeF());
     details_ = new QPlainTextEdit;
     details_->setFont(monospace);
     details_->setReadOnly(true);
@@ -386,11 +361,10 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
     details_->setFixedHeight(QFontMetrics(monospace).lineSpacing() * kDetailsLines + frame);
     column->addWidget(details_);
     if (!end.logPath.empty()) {
-        StatusLine* log = StatusLine::make(kLogPrefix + qtText(end.logPath), fontOfSize(kSmallSize),
-                                           LineColor::secondaryLabel, wrapWidth_);
-        log->applyColor(palette());
-        logPath_ = log;
-        column->addWidget(log->widget(), 0, Qt::AlignLeft);
+        logPath_ = new StatusLine(kLogPrefix + qtText(end.logPath), fontOfSize(kNoteSize),
+                                  LineColor::secondaryLabel, wrapWidth_);
+        logPath_->applyColor(palette());
+        column->addWidget(logPath_, 0, Qt::AlignLeft);
     }
     detailsPanel_->hide();
     // Under the final line, above the buttons.
@@ -398,20 +372,20 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
     return detailsPanel_;
 }
 
-void InstallerWindow::takeAwayWaysOn() {
-    const std::initializer_list<QWidget*> ways{copy_,     page_,  detailsButton_,
-                                               tryAgain_, close_, detailsPanel_};
+void InstallerWindow::takeAwayActionsAfterRun() {
+    const std::initializer_list<QWidget*> actions{copy_,     page_,  detailsButton_,
+                                                  tryAgain_, close_, detailsPanel_};
     cancel_->show();
     // The keyboard stays with the buttons rather than falling to the first line of text.
-    for (QWidget* way : ways)
-        if (way != nullptr && (way == focusWidget() || way->isAncestorOf(focusWidget())))
+    for (QWidget* action : actions)
+        if (action != nullptr && (action == focusWidget() || action->isAncestorOf(focusWidget())))
             cancel_->setFocus();
-    for (QWidget* way : ways) {
-        if (way == nullptr)
+    for (QWidget* action : actions) {
+        if (action == nullptr)
             continue;
-        way->hide();
+        action->hide();
         // Later: Try Again may be the very button whose press brought us here.
-        way->deleteLater();
+        action->deleteLater();
     }
     delete logPath_;
     copy_ = page_ = detailsButton_ = tryAgain_ = close_ = nullptr;

@@ -1,9 +1,10 @@
 // The installer's window on Qt Widgets: the heading, the status lines (in a scroll area once
 // they are taller than the screen has room for), and below them the final line, the details
 // of a failure and the buttons, which stay in sight however long the lines get. While the run
-// goes on it offers Cancel; once it has ended, Close, and after a failure the ways on. As the
-// run's view it draws each step as a line with its mark (a clock beside it while it runs) and
-// its note under it, on the main thread whichever thread tells it.
+// goes on it offers Cancel; once it has ended, Close, and after a failure what the user can do
+// next (copy the command, see the details, try again). As the run's view it draws each step as
+// a line with its mark (a clock beside it while it runs) and its note under it, on the main
+// thread whichever thread tells it.
 #pragma once
 
 #include "app/run_view.h"
@@ -29,10 +30,8 @@ namespace ui {
 // The size of the platform's usual default font, which the window's text sizes were drawn
 // for, in pixels at the platform's usual resolution: the Mac's 13-point system font at 72 dots
 // per inch, where the text sizes are its points; elsewhere the toolkit's usual 9 points at 96
-// dots per inch, where they are the pixel sizes the window always had and the notes are in
-// the application's own font, which the toolkit loads anyway (for the buttons, and for the
-// empty document of a selectable line). A desktop with larger or smaller text gets every
-// size, and the window's width, in proportion.
+// dots per inch, where they are pixel sizes and the notes are in the desktop's own size. A
+// desktop with larger or smaller text gets every size, and the window's width, in proportion.
 #ifdef __APPLE__
 inline constexpr double kUsualDefaultSize = 13;
 #else
@@ -49,18 +48,21 @@ class InstallerWindow final : public QDialog, public RunView {
 
     void stepStarted(std::size_t index, const std::string& title) override;
     void stepEnded(std::size_t index, bool ok, const std::string& note) override;
-    // Shows the final line, then offers Close and, after a failure, the ways on; or, when the
-    // window closes as the run ends, closes it.
+    // Shows the final line, then offers Close and, after a failure, the actions after a run;
+    // or, when the window closes as the run ends, closes it.
     void runEnded(const RunEnd& end) override;
     void retryingFrom(std::size_t index) override;
 
-    // Main thread only. Closed as soon as a run ends, with no way on offered (the program
+    // Main thread only. Closed as soon as a run ends, with no buttons offered (the program
     // ends with the run, TOVIK_INSTALL_QUIT).
     void setClosesWhenRunEnds(bool closes) { closesWhenRunEnds_ = closes; }
 
+    // A step's title, or the note under it.
+    enum class LineSize { title, note };
+
     // The window's own lines, which the run's steps are drawn with; main thread only.
-    // Appends a status line (12 points when small, else 14) and returns it.
-    Line addLine(const std::string& text, LineColor color, bool small);
+    // Appends a status line (a title 14, a note 12, at the usual default font) and returns it.
+    Line addLine(const std::string& text, LineColor color, LineSize size);
     void setLineText(Line line, const std::string& text);
     // The seconds a running step has taken, beside its line.
     void setBusy(Line line, bool busy);
@@ -124,20 +126,20 @@ class InstallerWindow final : public QDialog, public RunView {
     QFont fontOfSize(double designSize, QFont::Weight weight = QFont::Normal) const;
     // Shows the seconds each running step has taken.
     void tick();
-    // The final line, then Close and the ways on after a failure (or closing, when the window
+    // The final line, then Close and the actions after a failure (or closing, when the window
     // closes as the run ends).
     void showRunEnd(const RunEnd& end);
-    void offerWaysOn(const RunEnd& end);
-    // Back to the state of a run going on: the ways on give way to Cancel.
-    void takeAwayWaysOn();
+    // In Cancel's place: Close, and after a failure Copy Command (or the download page's
+    // button), Details and Try Again.
+    void offerActionsAfterRun(const RunEnd& end);
+    // Back to the state of a run going on: the actions after the run give way to Cancel.
+    void takeAwayActionsAfterRun();
     QWidget* makeDetails(const RunEnd& end);
     // Keeps the width, grows taller for the lines up to the screen's available height (the
     // lines scroll beyond it), and centres the window again when its height changed.
     void fit();
     // Sizes the lines for the width they are shown at; returns their height.
     int layOutLines();
-    // Puts a line of the other kind in the row's place: same row, colour, size and focus.
-    void remake(Row& row, const QString& text);
     void centre();
     int roomOnScreen() const;
     // Puts the lines in a scroll area, the first time they need one.

@@ -1,7 +1,5 @@
 #include "window/terminal_line.h"
 
-#include "window/text_view_line.h"
-
 #include <QFontDatabase>
 #include <QMimeData>
 #include <QTextBoundaryFinder>
@@ -38,10 +36,13 @@ QString withoutJoiners(QString text) {
     return text.remove(kWordJoiner);
 }
 
-class TerminalLine final : public TextViewLine {
+class TerminalLine final : public StatusLine {
   public:
     TerminalLine(const QString& sentence, const QString& command, const QFont& font, int wrapWidth)
-        : TextViewLine(QString(), font, LineColor::label, wrapWidth, QSizePolicy::Fixed) {
+        : StatusLine(QString(), font, LineColor::label, wrapWidth, Kind::command) {
+        QSizePolicy policy = sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Fixed);
+        setSizePolicy(policy);
         QTextCursor end(document());
         end.insertText(sentence);
         QTextCharFormat monospace;
@@ -52,9 +53,7 @@ class TerminalLine final : public TextViewLine {
         end.insertText(breakingOnlyAtSpaces(command), monospace);
     }
 
-    Kind kind() const override { return Kind::command; }
     QString text() const override { return withoutJoiners(toPlainText()); }
-    void setText(const QString&) override {}
 
   protected:
     // Copying, by the keyboard or the menu, gives the command as it is to be pasted.
