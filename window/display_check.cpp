@@ -1,11 +1,12 @@
 #include "window/display_check.h"
 
+#include "platform/program.h"
+
 #include "platform/display_probe.h"
 
 #include <QApplication>
 #include <QtGlobal>
 
-#include <cctype>
 #include <cstdio>
 #include <mutex>
 
@@ -28,12 +29,6 @@ std::vector<std::string> split(const std::string& text, char separator) {
     return parts;
 }
 
-std::string lowered(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The platforms to try, in order: QT_QPA_PLATFORM's list when it names one; else the
 // toolkit's own choice from the session type (Wayland first in a Wayland session, except on
 // GNOME, where the toolkit prefers X11), then whichever other display the environment names.
@@ -43,9 +38,9 @@ std::vector<std::string> platformsToTry(const DisplayWorld& world) {
         return split(named, ';');
     std::vector<std::string> order;
     const std::string session = valueOf(world, "XDG_SESSION_TYPE");
-    const bool gnome =
-        lowered(valueOf(world, "XDG_CURRENT_DESKTOP") + valueOf(world, "XDG_SESSION_DESKTOP"))
-            .find("gnome") != std::string::npos;
+    const bool gnome = QString::fromStdString(valueOf(world, "XDG_CURRENT_DESKTOP") +
+                                              valueOf(world, "XDG_SESSION_DESKTOP"))
+                           .contains("gnome", Qt::CaseInsensitive);
     if (session == "wayland" && !gnome)
         order.push_back("wayland");
     order.push_back("xcb");
@@ -140,10 +135,10 @@ QApplication* startToolkit(const std::string& qtPlatform, CannotStart cannotStar
     // platform goes on its command line rather than into QT_QPA_PLATFORM, which every
     // command the installer starts would inherit.
     static int argc = 1;
-    static char name[] = "tovik-installer";
+    static std::string name = platform::programName;
     static char platformOption[] = "-platform";
     static std::string platformName;
-    static char* argv[] = {name, nullptr, nullptr, nullptr};
+    static char* argv[] = {name.data(), nullptr, nullptr, nullptr};
     if (!qtPlatform.empty()) {
         platformName = qtPlatform;
         argv[1] = platformOption;

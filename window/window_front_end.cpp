@@ -1,5 +1,7 @@
 #include "window/window_front_end.h"
 
+#include "platform/program.h"
+
 #include "platform/instance_lock.h"
 #include "window/bring_to_front.h"
 #include "window/display_check.h"
@@ -27,7 +29,7 @@ struct WindowFrontEnd::Parts {
 
 WindowFrontEnd::WindowFrontEnd(const std::string& qtPlatform, CannotStart cannotStart)
     : parts_(std::make_unique<Parts>()) {
-    QGuiApplication::setApplicationName("tovik-installer");
+    QGuiApplication::setApplicationName(platform::programName);
     QGuiApplication::setDesktopFileName(kDesktopFileName);
     parts_->app.reset(startToolkit(qtPlatform, cannotStart));
 #ifndef __APPLE__
