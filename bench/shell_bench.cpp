@@ -1,5 +1,6 @@
 // The shell runner side by side with the plainest way to do the same work, so that
 // scripts/bench-shell.sh can print what the runner adds as ratios.
+#include "shell/command_observer.h"
 #include "shell/shell.h"
 #include "shell/shown_text.h"
 
@@ -17,12 +18,23 @@ extern char** environ;
 
 namespace {
 
-constexpr std::size_t k256MiB = 268435456;
-const std::string kBigOutput = "head -c 268435456 /dev/zero";
-// Lines of text, as a build log would be: what the renderer reads fastest, and the case whose
-// cost it must keep small.
+constexpr std::size_t k1GiB = 1073741824;
+constexpr std::size_t k1MiB = 1048576;
+// NUL bytes: no text, so nothing of them is left in `out`; the reading alone.
+const std::string kBigNul = "head -c 1073741824 /dev/zero";
+// Lines of text, as a build log would be.
 const std::string kBigText =
-    "yes 'compiling module 42 of 97, nothing to report' | head -c 268435456";
+    "yes 'compiling module 42 of 97, nothing to report' | head -c 1073741824";
+
+// What the run's log does with each piece as far as the reading is concerned: takes it, in
+// the reading thread, before the next read.
+class CountingObserver : public CommandObserver {
+  public:
+    void commandStarted(const std::string&) override { bytes = 0; }
+    void commandOutput(std::string_view piece) override { bytes += piece.size(); }
+    void commandEnded(const ShellResult&) override {}
+    std::size_t bytes = 0;
+};
 
 std::string textLines(std::size_t size) {
     const std::string line = "compiling module 42 of 97, nothing to report\n";
@@ -30,6 +42,23 @@ std::string textLines(std::size_t size) {
     text.reserve(size + line.size());
     while (text.size() < size)
         text += line;
+    text.resize(size);
+    return text;
+}
+
+// A progress bar redrawn in place, in colour, finished on a line of its own every hundred
+// redraws: the text with the most for the renderer to undo per byte shown.
+std::string progressRedraws(std::size_t size) {
+    std::string text;
+    text.reserve(size + 128);
+    for (int step = 0; text.size() < size; ++step) {
+        const int percent = step % 101;
+        text += "\r\x1b[1;32m[" + std::string(percent / 5, '#') +
+                std::string(20 - percent / 5, ' ') + "]\x1b[0m " + std::to_string(percent) +
+                "% \x1b[2mfetching tovik-data.tar.gz\x1b[0m";
+        if (percent == 100)
+            text += '\n';
+    }
     text.resize(size);
     return text;
 }
@@ -59,51 +88,31 @@ void SpawnAndWaitTrue(benchmark::State& state) {
 }
 BENCHMARK(SpawnAndWaitTrue)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// NUL bytes are no text: all of them are read, and none is left in `out`.
-void Shell256MiB(benchmark::State& state) {
+void shellObserved(benchmark::State& state, const std::string& commandLine) {
+    CountingObserver counter;
+    CommandObserver* previous = observeCommands(&counter);
     for (auto _ : state) {
-        ShellResult result = shell(kBigOutput);
-        if (!result.ok || !result.out.empty())
-            state.SkipWithError("unexpected output");
+        ShellResult result = shell(commandLine);
+        if (!result.ok || counter.bytes != k1GiB)
+            state.SkipWithError("the output did not all come through");
     }
-}
-BENCHMARK(Shell256MiB)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
-
-void Shell256MiBText(benchmark::State& state) {
-    for (auto _ : state) {
-        ShellResult result = shell(kBigText);
-        if (result.out.size() != k256MiB)
-            state.SkipWithError("short output");
-    }
-}
-BENCHMARK(Shell256MiBText)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
-
-// Making shown text alone, on what the runner hands it: 256 MiB just written, mostly out of
-// the caches. The copy is not timed.
-void Filter(benchmark::State& state, const std::string& output) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::string copy = output;
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(shownText(std::move(copy)));
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
+    observeCommands(previous);
 }
 
-void Filter256MiBText(benchmark::State& state) {
-    static const std::string text = textLines(k256MiB);
-    Filter(state, text);
+// A gigabyte takes most of a second: two reads a repetition keep the whole run within
+// minutes on a shared machine.
+void Shell1GiBNul(benchmark::State& state) {
+    shellObserved(state, kBigNul);
 }
-BENCHMARK(Filter256MiBText)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Shell1GiBNul)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void Filter256MiBNul(benchmark::State& state) {
-    static const std::string zeros(k256MiB, '\0');
-    Filter(state, zeros);
+void Shell1GiBText(benchmark::State& state) {
+    shellObserved(state, kBigText);
 }
-BENCHMARK(Filter256MiBNul)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(Shell1GiBText)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // zsh -lc '...' | cat > /dev/null
-void Pipeline256MiB(benchmark::State& state) {
+void pipeline(benchmark::State& state, const std::string& commandLine) {
     for (auto _ : state) {
         int ends[2];
         if (pipe(ends) != 0) {
@@ -115,7 +124,7 @@ void Pipeline256MiB(benchmark::State& state) {
         posix_spawn_file_actions_adddup2(&producer, ends[1], 1);
         posix_spawn_file_actions_addclose(&producer, ends[0]);
         posix_spawn_file_actions_addclose(&producer, ends[1]);
-        pid_t zsh = spawnZsh(kBigOutput.c_str(), &producer);
+        pid_t zsh = spawnZsh(commandLine.c_str(), &producer);
         posix_spawn_file_actions_destroy(&producer);
 
         posix_spawn_file_actions_t consumer;
@@ -135,7 +144,44 @@ void Pipeline256MiB(benchmark::State& state) {
         waitFor(cat);
     }
 }
-BENCHMARK(Pipeline256MiB)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(3);
+
+void Pipeline1GiBNul(benchmark::State& state) {
+    pipeline(state, kBigNul);
+}
+BENCHMARK(Pipeline1GiBNul)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void Pipeline1GiBText(benchmark::State& state) {
+    pipeline(state, kBigText);
+}
+BENCHMARK(Pipeline1GiBText)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The largest copy any reader renders is a failed step's Details: the output capped to its
+// first and last 512 KiB, each half rendered on its own. The copies are not timed.
+void render(benchmark::State& state, const std::string& output) {
+    const std::string head = output.substr(0, output.size() / 2);
+    const std::string tail = output.substr(output.size() / 2);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string first = head;
+        std::string second = tail;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(shownText(std::move(first)));
+        benchmark::DoNotOptimize(shownText(std::move(second)));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * output.size()));
+}
+
+void Render1MiBText(benchmark::State& state) {
+    static const std::string text = textLines(k1MiB);
+    render(state, text);
+}
+BENCHMARK(Render1MiBText)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void Render1MiBProgress(benchmark::State& state) {
+    static const std::string text = progressRedraws(k1MiB);
+    render(state, text);
+}
+BENCHMARK(Render1MiBProgress)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 std::string outputOfLines(std::size_t size) {
     const std::string line = "compiling module 42 of 97, nothing to report\n";
@@ -147,6 +193,8 @@ std::string outputOfLines(std::size_t size) {
     return text;
 }
 
+// What the runner keeps is 64 KiB at most, but lastLine promises a cost by the lines it
+// returns, whatever the text's size.
 void LastLineSmall(benchmark::State& state) {
     const std::string text = outputOfLines(200);
     for (auto _ : state)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the shell runner benchmarks (build-shell-bench) and prints what the runner costs
-# next to the plainest way of doing the same work, as ratios. Timings on a busy machine
-# are noisy: the medians of several interleaved repetitions are compared.
+# next to the plainest way of doing the same work, as ratios: per call, per gigabyte read,
+# the memory a gigabyte adds, the renderer on the largest copy it is given. Timings on a busy
+# machine are noisy: the medians of several interleaved repetitions are compared.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,4 @@ trap 'rm -f "$results"' EXIT
     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
     --benchmark_out="$results" --benchmark_out_format=json
 
-# Text, not NUL bytes: those are no text and leave nothing in the result to measure against.
-peak=$("$dir/bench/shell_peak_memory" "yes 'compiling module 42 of 97' | head -c 268435456")
-python3 scripts/bench_shell.py "$results" "$peak"
+python3 scripts/bench_shell.py "$results" "$dir/bench/shell_peak_memory" "${REPETITIONS:-5}"

@@ -1,31 +1,71 @@
 """Ratios for scripts/bench-shell.sh: the shell runner against the plainest way of doing the
-same work, from Google Benchmark's JSON results and the peak-memory program's report.
-Usage: bench_shell.py RESULTS.json PEAK_REPORT"""
+same work, from Google Benchmark's JSON results, and the runner's peak memory as its output
+grows, from runs of the peak-memory program.
+Usage: bench_shell.py RESULTS.json PEAK_PROGRAM [RUNS]"""
 import json
+import statistics
+import subprocess
 import sys
 
+from bench_interleaved import interleaved
+
+SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+MiB = 1 << 20
+GiB = 1 << 30
+
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-median = {r["run_name"].split("/")[0]: r["real_time"] for r in runs
+# In seconds, so that benchmarks timed in different units can be set against each other.
+median = {r["run_name"].split("/")[0]: r["real_time"] * SECONDS[r["time_unit"]] for r in runs
           if r.get("aggregate_name") == "median"}
-peak = dict(line.split() for line in sys.argv[2].splitlines())
+rate = {r["run_name"].split("/")[0]: r["bytes_per_second"] for r in runs
+        if r.get("aggregate_name") == "median" and "bytes_per_second" in r}
 
 
-def ratio(label, mine, plain, target):
-    value = median[mine] / median[plain]
-    print(f"{label:<48} {value:6.3f}  (target <= {target})")
+def line(label, value, target=None):
+    print(f"{label:<56} {value:8.3f}" + (f"  (target <= {target})" if target else ""))
+
+
+def ratio(label, mine, plain, target=None):
+    line(label, median[mine] / median[plain], target)
 
 
 print()
 ratio("shell(\"true\") / spawn zsh -lc true and wait", "ShellTrue", "SpawnAndWaitTrue", 1.05)
-ratio("256 MiB: shell / zsh -lc ... | cat > /dev/null", "Shell256MiB", "Pipeline256MiB", 1.5)
+ratio("1 GiB of text: shell / zsh -lc ... | cat > /dev/null", "Shell1GiBText",
+      "Pipeline1GiBText", 1.5)
+ratio("1 GiB of NUL: shell / zsh -lc ... | cat > /dev/null", "Shell1GiBNul", "Pipeline1GiBNul",
+      1.5)
+print(f"{'   (1 GiB of text read by shell in':<56} {median['Shell1GiBText']:8.3f} s)")
+
+# The renderer runs on the Details' copy once the command has ended; the reading it follows
+# takes the same time whatever the bytes, so the text read stands for both.
+ratio("renderer, 1 MiB capped text lines / reading 1 GiB", "Render1MiBText", "Shell1GiBText",
+      0.05)
+ratio("renderer, 1 MiB capped progress redraws / reading 1 GiB", "Render1MiBProgress",
+      "Shell1GiBText", 0.05)
+for name, what in (("Render1MiBText", "text lines"), ("Render1MiBProgress", "progress redraws")):
+    print(f"{'   (renderer on ' + what + ', MB/s':<56} {rate[name] / 1e6:8.1f})")
+
 ratio("lastLine: 100 MiB text / small text", "LastLine100MiB", "LastLineSmall", "~1")
-# The filter runs inside the runner's call: what it adds is its own time over the rest.
-filtered = median["Filter256MiBText"] / (median["Shell256MiBText"] - median["Filter256MiBText"])
-print(f"{'256 MiB of text: control filter / the rest of shell':<48} {filtered:6.3f}  (target <= 0.05)")
-nul = median["Filter256MiBNul"] / (median["Shell256MiB"] - median["Filter256MiBNul"])
-print(f"{'256 MiB of NUL: control filter / the rest of shell':<48} {nul:6.3f}")
-size = float(peak["output_bytes"])
-total = float(peak["peak_rss_bytes"])
-added = total - float(peak["rss_before_bytes"])
-print(f"{'256 MiB: peak resident memory / output size':<48} {total / size:6.3f}  (target <= 1.5)")
-print(f"{'   (memory added by the call / output size)':<48} {added / size:6.3f}")
+
+
+def peakRun(commandLine):
+    def run():
+        report = subprocess.run([sys.argv[2], commandLine], check=True, capture_output=True,
+                                text=True).stdout
+        fields = dict(entry.split() for entry in report.splitlines())
+        return int(fields["output_bytes"]), float(fields["peak_rss_bytes"])
+    return run
+
+
+text = "yes 'compiling module 42 of 97' | head -c {}"
+samples = interleaved({"big": peakRun(text.format(GiB)), "small": peakRun(text.format(MiB))},
+                      int(sys.argv[3]) if len(sys.argv) > 3 else 3, warm=1)
+for name, size in (("big", GiB), ("small", MiB)):
+    seen = {count for count, _ in samples[name]}
+    if seen != {size}:
+        sys.exit(f"the observer saw {sorted(seen)} bytes, not {size}")
+big = statistics.median(peak for _, peak in samples["big"])
+small = statistics.median(peak for _, peak in samples["small"])
+line("peak resident memory, 1 GiB of output - 1 MiB (MiB)", (big - small) / MiB, 16)
+print(f"{'   (peak resident memory for 1 MiB of output, MiB':<56} {small / MiB:8.1f})")
