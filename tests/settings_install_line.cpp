@@ -335,6 +335,7 @@ class GroupOfItsOwn {
     GroupOfItsOwn& operator=(const GroupOfItsOwn&) = delete;
 
     bool started() const { return pid_ > 0; }
+    pid_t group() const { return pid_; }
 
     // Sends SIGTERM to the whole group; whether every process in it has ended within the limit.
     bool terminate(std::chrono::milliseconds limit) {
@@ -355,20 +356,22 @@ TEST_F(InstallLineTest, StoppingTheLineLeavesNoTemporaryFile) {
     const std::string digest =
         serve("install.sh",
               "touch \"$TOVIK_TEST_MARKER.started\"; sleep 30; touch \"$TOVIK_TEST_MARKER\"\n");
-    auto downloading = [this] {
+    // curl itself runs, not only the shell about to start it: a process the group starts
+    // after the stop's one signal would never hear it.
+    auto downloading = [this](pid_t group) {
         for (const auto& entry : std::filesystem::directory_iterator(scratch))
             if (exists(entry.path().string() + "/s"))
-                return true;
+                return runProcess({"pgrep", "-g", std::to_string(group), "-x", "curl"}).status == 0;
         return false;
     };
     struct Case {
         const char* name;
         const char* path;
-        std::function<bool()> running;
+        std::function<bool(pid_t)> running;
     };
     const std::vector<Case> cases = {
         {"download", "/trickle/install.sh", downloading},
-        {"script", "/install.sh", [&] { return exists(started); }},
+        {"script", "/install.sh", [&](pid_t) { return exists(started); }},
     };
     for (const Case& c : cases) {
         for (InstallLineFor reader : {InstallLineFor::step, InstallLineFor::terminal}) {
@@ -376,7 +379,8 @@ TEST_F(InstallLineTest, StoppingTheLineLeavesNoTemporaryFile) {
             std::filesystem::remove(started);
             GroupOfItsOwn line(makeInstallLine(server.url(c.path), digest, reader));
             ASSERT_TRUE(line.started());
-            ASSERT_TRUE(eventually(c.running, std::chrono::milliseconds(10000)));
+            ASSERT_TRUE(eventually([&] { return c.running(line.group()); },
+                                   std::chrono::milliseconds(10000)));
 
             EXPECT_TRUE(line.terminate(std::chrono::milliseconds(10000)));
             EXPECT_TRUE(isEmptyFolder(scratch)) << "temporary file left behind";
