@@ -1,4 +1,4 @@
-# Shown text under libFuzzer, in the clang sanitizer build: a short bounded run from the seed
+# Shown text under libFuzzer, in the clang sanitizer build: a short bounded run from the starting
 # corpus in tests/fuzz/corpus, with what it finds kept in a temporary folder. The code under
 # test is compiled into the target itself so that the fuzzer sees its branches.
 if(NOT TOVIK_SANITIZE OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
