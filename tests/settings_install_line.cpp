@@ -10,9 +10,7 @@
 #include "setup/notes.h"
 #include "shell/shell.h"
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -299,54 +297,21 @@ bool eventually(const std::function<bool()>& holds, std::chrono::milliseconds li
 // Cancel ends whole with SIGTERM.
 class GroupOfItsOwn {
   public:
-    explicit GroupOfItsOwn(const std::string& line) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        for (int fd : {0, 1, 2})
-            posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_RDWR, 0);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &all);
-        posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
-                                                  POSIX_SPAWN_SETSIGDEF);
-        std::string zsh = "/bin/zsh";
-        std::string flags = "-lc";
-        std::string command = line;
-        char* argv[] = {zsh.data(), flags.data(), command.data(), nullptr};
-        if (posix_spawn(&pid_, argv[0], &actions, &attributes, argv, environ) != 0)
-            pid_ = -1;
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~GroupOfItsOwn() {
-        if (pid_ <= 0)
-            return;
-        kill(-pid_, SIGKILL);
-        if (!reaped_)
-            waitpid(pid_, nullptr, 0);
-    }
-    GroupOfItsOwn(const GroupOfItsOwn&) = delete;
-    GroupOfItsOwn& operator=(const GroupOfItsOwn&) = delete;
+    explicit GroupOfItsOwn(const std::string& line)
+        : shell_(Command{{"/bin/zsh", "-lc", line}, {}, Output::Together, Input::Null, true}) {}
 
-    bool started() const { return pid_ > 0; }
-    pid_t group() const { return pid_; }
+    bool started() const { return shell_.started(); }
+    pid_t group() const { return shell_.pid(); }
 
     // Sends SIGTERM to the whole group; whether every process in it has ended within the limit.
     bool terminate(std::chrono::milliseconds limit) {
-        kill(-pid_, SIGTERM);
-        reaped_ = waitpid(pid_, nullptr, 0) == pid_;
-        return eventually([this] { return kill(-pid_, 0) != 0; }, limit);
+        kill(-group(), SIGTERM);
+        return shell_.waitForExit(limit) &&
+               eventually([this] { return kill(-group(), 0) != 0; }, limit);
     }
 
   private:
-    pid_t pid_ = -1;
-    bool reaped_ = false;
+    ChildProcess shell_;
 };
 
 // Stopped while curl downloads (a server that trickles) or while the script runs (it sleeps),
