@@ -99,14 +99,8 @@ std::string csi(const std::string& sequence) {
 }
 
 // What a terminal shows, in cases small enough to work out by hand.
-class DrawnText : public testing::TestWithParam<TextCase> {};
-
-TEST_P(DrawnText, IsWhatATerminalShows) {
-    EXPECT_EQ(shownText(GetParam().output), GetParam().shown);
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Lines, DrawnText,
+    Lines, ShownText,
     testing::Values(
         TextCase{"RedrawnLineShowsItsLastState", "10%\r50%\r100% done\n", "100% done\n"},
         TextCase{"ShorterRedrawLeavesTheRest", "downloading\rdone", "doneloading"},
@@ -126,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    MovesWithinALine, DrawnText,
+    MovesWithinALine, ShownText,
     testing::Values(
         TextCase{"BackspaceDoesNotErase", "abc\b", "abc"},
         TextCase{"BackspacesThenOverwrite", "abc\b\b\bx", "xbc"},
@@ -153,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    MovesBetweenLines, DrawnText,
+    MovesBetweenLines, ShownText,
     testing::Values(
         TextCase{"MultiLineProgressShowsItsFinalState",
                  "a 10%\nb 10%\n" + csi("2A") + "a 50%\nb 50%\n" + csi("2F") + "a 100%\nb 100%\n",
@@ -173,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    Widths, DrawnText,
+    Widths, ShownText,
     testing::Values(
         TextCase{"WideTakesTwoColumns", "\u65E5\u672C\tx", "\u65E5\u672C    x"},
         TextCase{"EmojiTakesTwoColumns", "\U0001F600\tx", "\U0001F600      x"},
@@ -187,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
-    ScreensAndCharacterSets, DrawnText,
+    ScreensAndCharacterSets, ShownText,
     testing::Values(TextCase{"AlternateScreenLeavesNothing",
                              "ab" + csi("?1049h") + "drawn\n\nmore" + csi("?1049l") + "c", "abc"},
                     TextCase{"AlternateScreenKeepsItsCursor",
