@@ -39,7 +39,6 @@ bool Installer::runFrom(std::size_t first) {
         steps_ = stepSource_();
         stepsTaken_ = true;
     }
-    CommandObserver* before = observeCommands(&recorder_);
     RunEnd end;
     for (std::size_t index = first; index < steps_.size(); ++index) {
         const Step& step = steps_[index];
@@ -47,7 +46,7 @@ bool Installer::runFrom(std::size_t first) {
         recorder_.log.stepStarted(step.title);
         recorder_.details.clear();
         // A step without an action cannot have done its job.
-        const StepOutcome outcome = step.run ? (*step.run)() : StepOutcome{};
+        const StepOutcome outcome = step.run ? (*step.run)(effects_) : StepOutcome{};
         recorder_.log.stepEnded(outcome);
         view_.stepEnded(index, outcome.ok, outcome.note);
         if (!outcome.ok) {
@@ -55,7 +54,6 @@ bool Installer::runFrom(std::size_t first) {
             break;
         }
     }
-    observeCommands(before);
     recorder_.log.runEnded(end.allDone());
     recordRunEnd(end.allDone());
     end.logPath = recorder_.log.path();

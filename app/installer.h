@@ -7,6 +7,7 @@
 #include "app/run_log.h"
 #include "app/run_view.h"
 #include "app/step_details.h"
+#include "setup/effects.h"
 #include "setup/install_settings.h"
 #include "setup/step.h"
 #include "setup/steps.h"
@@ -63,6 +64,8 @@ class Installer {
     std::vector<Step> steps_;
     bool stepsTaken_ = false;
     Recorder recorder_;
+    // The steps' way to the world, with the recorder following every command they run.
+    Effects effects_{&recorder_};
     std::thread worker_;
     // Main thread only.
     std::vector<std::thread> openers_;

@@ -90,13 +90,11 @@ BENCHMARK(SpawnAndWaitTrue)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void shellObserved(benchmark::State& state, const std::string& commandLine) {
     CountingObserver counter;
-    CommandObserver* previous = observeCommands(&counter);
     for (auto _ : state) {
-        ShellResult result = shell(commandLine);
+        ShellResult result = shell(commandLine, &counter);
         if (!result.ok || counter.bytes != k1GiB)
             state.SkipWithError("the output did not all come through");
     }
-    observeCommands(previous);
 }
 
 // A gigabyte takes most of a second: two reads a repetition keep the whole run within

@@ -50,11 +50,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     CountingObserver counter;
-    observeCommands(&counter);
     const double before = peakResidentBytes();
-    ShellResult result = shell(argv[1]);
+    ShellResult result = shell(argv[1], &counter);
     const double peak = peakResidentBytes();
-    observeCommands(nullptr);
     std::printf("output_bytes %zu\npeak_rss_bytes %.0f\nrss_before_bytes %.0f\n", counter.bytes,
                 peak, before);
     return result.ok ? 0 : 1;

@@ -5,18 +5,16 @@
 #include "setup/contract.h"
 #include "setup/flags.h"
 #include "setup/trim.h"
-#include "shell/shell.h"
 
 #include <utility>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> candidates(std::span<const std::string_view> systemWideLocations,
-                                    bool fresh) {
+std::vector<std::string> candidates(Effects& effects, bool fresh) {
     std::vector<std::string> list;
     if (!fresh)
-        list.assign(systemWideLocations.begin(), systemWideLocations.end());
+        list = effects.systemWideLocations();
     // Without a home directory the home locations would land at the root of the disk.
     for (std::string_view location : contract::homeLocations)
         if (std::string path = platform::inHomeDirectory(location); !path.empty())
@@ -43,16 +41,12 @@ std::optional<std::string> pathFromAnswer(std::string_view answer) {
 
 } // namespace
 
-std::optional<std::string> findTovikWith(std::span<const std::string_view> systemWideLocations) {
+std::optional<std::string> findTovik(Effects& effects) {
     const bool fresh = platform::environmentFlag(flags::fresh);
-    for (const std::string& candidate : candidates(systemWideLocations, fresh))
+    for (const std::string& candidate : candidates(effects, fresh))
         if (platform::isExecutableFile(candidate))
             return candidate;
     if (fresh)
         return std::nullopt;
-    return pathFromAnswer(askShell(std::string(contract::lookUpCommand)).answer);
-}
-
-std::optional<std::string> findTovik() {
-    return findTovikWith(contract::systemWideLocations);
+    return pathFromAnswer(effects.askShell(std::string(contract::lookUpCommand)).answer);
 }

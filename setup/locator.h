@@ -2,14 +2,11 @@
 // look-up, whose answer comes apart from whatever the shell's start-up files print.
 #pragma once
 
+#include "setup/effects.h"
+
 #include <optional>
-#include <span>
 #include <string>
-#include <string_view>
 
 // The tool's path, or nothing. The system-wide locations and the login shell's look-up are
 // skipped when TOVIK_INSTALL_FRESH is "1"; the flag and the home directory are read per call.
-std::optional<std::string> findTovik();
-
-// The same with other system-wide locations, so tests need not write to system folders.
-std::optional<std::string> findTovikWith(std::span<const std::string_view> systemWideLocations);
+std::optional<std::string> findTovik(Effects& effects);

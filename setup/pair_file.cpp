@@ -1,7 +1,6 @@
 #include "setup/pair_file.h"
 
 #include "setup/contract.h"
-#include "setup/desktop_folders.h"
 
 #include <string_view>
 #include <tuple>
@@ -50,8 +49,4 @@ std::optional<std::string> newestPairFileIn(const std::vector<std::string>& fold
     if (!best)
         return std::nullopt;
     return best->path;
-}
-
-std::optional<std::string> newestPairFile(platform::Moment since) {
-    return newestPairFileIn(desktopFolders(), since);
 }

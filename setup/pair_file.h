@@ -1,5 +1,5 @@
-// Finding the pair file the tool has just written to the Desktop, in each folder that
-// setup/desktop_folders.h names.
+// Finding the pair file the tool has just written to the Desktop, in the folders it may have
+// written it to (setup/desktop_folders.h).
 #pragma once
 
 #include "platform/files.h"
@@ -13,6 +13,3 @@
 // modified last; on equal times the name first in byte order, then the earlier folder's.
 std::optional<std::string> newestPairFileIn(const std::vector<std::string>& folders,
                                             platform::Moment since);
-
-// The same in the desktop folders (desktopFolders()).
-std::optional<std::string> newestPairFile(platform::Moment since);

@@ -1,5 +1,8 @@
-// A setup step as the runner sees it: a title to show and an action that reports how it went.
+// A setup step as the runner sees it: a title to show and an action that reports how it went,
+// which has its effects on the world through the Effects it is handed (setup/effects.h).
 #pragma once
+
+#include "setup/effects.h"
 
 #include <functional>
 #include <memory>
@@ -26,10 +29,10 @@ struct StepOutcome {
 struct Step {
     std::string title;
     // Shared so that copies of a step share the action and whatever state it captured.
-    std::shared_ptr<std::function<StepOutcome()>> run;
+    std::shared_ptr<std::function<StepOutcome(Effects&)>> run;
 };
 
-inline Step makeStep(std::string title, std::function<StepOutcome()> action) {
+inline Step makeStep(std::string title, std::function<StepOutcome(Effects&)> action) {
     return Step{std::move(title),
-                std::make_shared<std::function<StepOutcome()>>(std::move(action))};
+                std::make_shared<std::function<StepOutcome(Effects&)>>(std::move(action))};
 }

@@ -3,7 +3,6 @@
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "setup/contract.h"
-#include "setup/desktop_folders.h"
 #include "setup/flags.h"
 #include "setup/install_settings.h"
 #include "setup/locator.h"
@@ -32,12 +31,12 @@ std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
     return shellQuote(*toolPath) + " " + std::string(words);
 }
 
-StepOutcome getTool(const ToolPath& toolPath) {
-    if (auto found = findTovik()) {
+StepOutcome getTool(Effects& effects, const ToolPath& toolPath) {
+    if (auto found = findTovik(effects)) {
         *toolPath = *found;
         return {true, "already here: " + shown(*found)};
     }
-    ShellResult install = shell(installStepLine);
+    ShellResult install = effects.shell(installStepLine);
     if (!install.ok) {
         // The digests themselves stay in the output, for the log and the details.
         const std::string host = hostOf(installScriptURL);
@@ -52,7 +51,7 @@ StepOutcome getTool(const ToolPath& toolPath) {
                                                     : Remedy::terminalCommand};
         return {false, noteFrom(install)};
     }
-    if (auto found = findTovik()) {
+    if (auto found = findTovik(effects)) {
         *toolPath = *found;
         return {true, "installed: " + shown(*found)};
     }
@@ -60,15 +59,15 @@ StepOutcome getTool(const ToolPath& toolPath) {
     return {false, said.empty() ? "the install script ran, but tovik is still missing" : said};
 }
 
-StepOutcome startAgent(const ToolPath& toolPath) {
-    ShellResult up = shell(toolCommand(toolPath, contract::agentUpAtLogin));
+StepOutcome startAgent(Effects& effects, const ToolPath& toolPath) {
+    ShellResult up = effects.shell(toolCommand(toolPath, contract::agentUpAtLogin));
     if (up.ok)
         return {true, "running"};
     return {false, noteFrom(up)};
 }
 
-StepOutcome enableHooks(const ToolPath& toolPath) {
-    ShellResult track = shell(toolCommand(toolPath, contract::agentTrackEnable));
+StepOutcome enableHooks(Effects& effects, const ToolPath& toolPath) {
+    ShellResult track = effects.shell(toolCommand(toolPath, contract::agentTrackEnable));
     if (track.ok)
         return {true, "hooks are in"};
     // Hooks are a nicety: the run goes on without them.
@@ -97,19 +96,19 @@ std::string noPairFileNote(const std::vector<std::string>& folders) {
 // writes may carry a time slightly before the moment it was asked for.
 constexpr std::chrono::seconds kCoarseFileTimes{2};
 
-StepOutcome pairApp(const ToolPath& toolPath) {
+StepOutcome pairApp(Effects& effects, const ToolPath& toolPath) {
     // Taken anew at every attempt, so a retry never opens what an earlier attempt wrote.
-    const platform::Moment pairSince = platform::now() - kCoarseFileTimes;
-    ShellResult pair = shell(toolCommand(toolPath, contract::agentPairFile));
+    const platform::Moment pairSince = effects.now() - kCoarseFileTimes;
+    ShellResult pair = effects.shell(toolCommand(toolPath, contract::agentPairFile));
     if (!pair.ok)
         return {false, noteFrom(pair)};
-    const std::vector<std::string> folders = desktopFolders();
+    const std::vector<std::string> folders = effects.desktopFolders();
     auto pairFile = newestPairFileIn(folders, pairSince);
     if (!pairFile) {
         std::string said = noteFrom(pair);
         return {false, said.empty() ? noPairFileNote(folders) : said};
     }
-    if (shell(openLine(*pairFile)).ok)
+    if (effects.shell(openLine(*pairFile)).ok)
         return {true, "the Tovik app asks you to confirm"};
     return {false, "open " + shown(*pairFile) + " with the Tovik app"};
 }
@@ -120,15 +119,17 @@ std::vector<Step> steps() {
     auto toolPath = std::make_shared<std::string>();
 
     std::vector<Step> list;
-    list.push_back(
-        makeStep("Get the tovik command line", [toolPath] { return getTool(toolPath); }));
+    list.push_back(makeStep("Get the tovik command line",
+                            [toolPath](Effects& effects) { return getTool(effects, toolPath); }));
     if (platform::environmentFlag(flags::only))
         return list;
-    list.push_back(
-        makeStep("Start tovik, now and at login", [toolPath] { return startAgent(toolPath); }));
-    list.push_back(
-        makeStep("Feed the board from Claude Code", [toolPath] { return enableHooks(toolPath); }));
-    list.push_back(
-        makeStep("Pair the Tovik app with it", [toolPath] { return pairApp(toolPath); }));
+    list.push_back(makeStep("Start tovik, now and at login", [toolPath](Effects& effects) {
+        return startAgent(effects, toolPath);
+    }));
+    list.push_back(makeStep("Feed the board from Claude Code", [toolPath](Effects& effects) {
+        return enableHooks(effects, toolPath);
+    }));
+    list.push_back(makeStep("Pair the Tovik app with it",
+                            [toolPath](Effects& effects) { return pairApp(effects, toolPath); }));
     return list;
 }

@@ -1,5 +1,5 @@
-// Following the commands the shell runner runs, as they happen: a command's start, its
-// output as it is read, its end. The runner reports to whoever observes the calling thread.
+// Following a command that the shell runner runs, as it happens: its start, its output as it is
+// read, its end. Handed to each run (shell/shell.h) by whoever keeps a record of it.
 #pragma once
 
 #include "shell/shell.h"
@@ -15,10 +15,3 @@ class CommandObserver {
     virtual void commandOutput(std::string_view bytes) = 0;
     virtual void commandEnded(const ShellResult& result) = 0;
 };
-
-// Makes the observer follow the commands run on the calling thread (none for nullptr) and
-// returns the one it replaces.
-CommandObserver* observeCommands(CommandObserver* observer);
-
-// The observer of the calling thread's commands, or nullptr.
-CommandObserver* commandObserver();

@@ -230,8 +230,8 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     return result;
 }
 
-ShellResult observed(const std::string& program, const std::string& commandLine, bool withAnswer) {
-    CommandObserver* observer = commandObserver();
+ShellResult observed(const std::string& program, const std::string& commandLine, bool withAnswer,
+                     CommandObserver* observer) {
     if (observer != nullptr)
         observer->commandStarted(commandLine);
     ShellResult result = run(program, commandLine, observer, withAnswer);
@@ -242,14 +242,14 @@ ShellResult observed(const std::string& program, const std::string& commandLine,
 
 } // namespace
 
-ShellResult shell(const std::string& commandLine) {
-    return observed(kShellProgram, commandLine, false);
+ShellResult shell(const std::string& commandLine, CommandObserver* observer) {
+    return observed(kShellProgram, commandLine, false, observer);
 }
 
-ShellResult askShell(const std::string& commandLine) {
-    return observed(kShellProgram, commandLine, true);
+ShellResult askShell(const std::string& commandLine, CommandObserver* observer) {
+    return observed(kShellProgram, commandLine, true, observer);
 }
 
 ShellResult shellWithProgram(const std::string& program, const std::string& commandLine) {
-    return observed(program, commandLine, false);
+    return observed(program, commandLine, false, nullptr);
 }

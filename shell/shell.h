@@ -7,11 +7,13 @@
 #include <string_view>
 #include <vector>
 
+class CommandObserver;
+
 struct ShellResult {
     bool ok = false;
     // The end of what the command printed (its last 64 KiB at most, from a line's start), as
     // shown text (shell/shown_text.h): all its readers want is its last lines. The bytes as
-    // they came, all of them, go only to the command observer.
+    // they came, all of them, go only to the command's observer.
     std::string out;
     // What the command wrote to descriptor 3 (askShell alone), apart from whatever the shell's
     // start-up files print; its first 4 KiB.
@@ -32,15 +34,16 @@ inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 // the leader of a new session without a terminal, which running_command::stop can end whole
 // until the shell has been reaped (also once its output has ended). Once the shell has ended, what
 // is still in flight is read for a moment and the call returns, whatever the shell started that
-// still holds the output (see outputHeldOpen). The calling thread's command observer
-// (shell/command_observer.h) follows it. A process that ignores SIGCHLD gets it back at its default
-// first (for the whole process), so that the shell's status can be read.
-ShellResult shell(const std::string& commandLine);
+// still holds the output (see outputHeldOpen). The observer, when given
+// (shell/command_observer.h), follows it on the calling thread. A process that ignores SIGCHLD
+// gets it back at its default first (for the whole process), so that the shell's status can be
+// read.
+ShellResult shell(const std::string& commandLine, CommandObserver* observer = nullptr);
 
 // The same with descriptor 3 open for the command's answer (`command -v tovik >&3`), which
 // comes back in ShellResult::answer: nothing that a start-up file prints, whatever it holds
 // and whenever it comes, can pass for it.
-ShellResult askShell(const std::string& commandLine);
+ShellResult askShell(const std::string& commandLine, CommandObserver* observer = nullptr);
 
 // The same with another program in place of /bin/zsh, so tests can make the start fail.
 ShellResult shellWithProgram(const std::string& program, const std::string& commandLine);

@@ -62,7 +62,7 @@ class RecordingView final : public RunView {
 };
 
 Step stepThat(const std::string& title, bool ok, Remedy remedy = Remedy::terminalCommand) {
-    return makeStep(title, [title, ok, remedy] {
+    return makeStep(title, [title, ok, remedy](Effects&) {
         return StepOutcome{ok, title + (ok ? " went well" : " broke"), remedy};
     });
 }
@@ -159,12 +159,12 @@ TEST_F(InstallerTest, TryingAgainRunsTheFailedStepAndThoseAfterItWithWhatTheySha
     int gets = 0;
     int starts = 0;
     const std::vector<Step> list = {makeStep("get",
-                                             [toolPath, &gets] {
+                                             [toolPath, &gets](Effects&) {
                                                  ++gets;
                                                  *toolPath = "/x/tovik";
                                                  return StepOutcome{true, "here"};
                                              }),
-                                    makeStep("start", [toolPath, &starts] {
+                                    makeStep("start", [toolPath, &starts](Effects&) {
                                         const bool ok = ++starts > 1 && *toolPath == "/x/tovik";
                                         return StepOutcome{ok, ok ? "running" : "no agent"};
                                     })};

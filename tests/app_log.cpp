@@ -59,10 +59,10 @@ class RecordingView final : public RunView {
 };
 
 Step commandsStep(const std::string& title, std::vector<std::string> commandLines) {
-    return makeStep(title, [commandLines] {
+    return makeStep(title, [commandLines](Effects& effects) {
         ShellResult last;
         for (const std::string& line : commandLines)
-            last = shell(line);
+            last = effects.shell(line);
         return StepOutcome{last.ok, lastLine(last.out)};
     });
 }

@@ -89,7 +89,7 @@ constexpr QRgb kSecondary = 0x80000000;
 constexpr QRgb kRed = 0xFFFF3B30;
 
 Step okStep(const std::string& title, const std::string& note, std::atomic<int>* runs = nullptr) {
-    return makeStep(title, [note, runs] {
+    return makeStep(title, [note, runs](Effects&) {
         if (runs)
             ++*runs;
         return StepOutcome{true, note};
@@ -97,7 +97,7 @@ Step okStep(const std::string& title, const std::string& note, std::atomic<int>*
 }
 
 Step failStep(const std::string& title, const std::string& note, std::atomic<int>* runs = nullptr) {
-    return makeStep(title, [note, runs] {
+    return makeStep(title, [note, runs](Effects&) {
         if (runs)
             ++*runs;
         return StepOutcome{false, note};
@@ -255,7 +255,7 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::future<void> running = entered.get_future();
-    WindowRun run({makeStep("slow", [&entered, released] {
+    WindowRun run({makeStep("slow", [&entered, released](Effects&) {
         entered.set_value();
         released.wait();
         return StepOutcome{true, ""};
@@ -897,7 +897,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstallerWindowTest, ClosingTheWindowDuringAStepAsksToStopTheRun) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    WindowRun run({makeStep("slow", [released] {
+    WindowRun run({makeStep("slow", [released](Effects&) {
         released.wait();
         return StepOutcome{true, ""};
     })});
@@ -944,7 +944,7 @@ TEST_P(QuitRequest, EndsTheWindowsLoopWithTheRunsStatus) {
     const bool duringRun = test.step == "waits";
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    const Step step = makeStep("a", [released, ok = test.step != "fail", duringRun] {
+    const Step step = makeStep("a", [released, ok = test.step != "fail", duringRun](Effects&) {
         if (duringRun)
             released.wait();
         return StepOutcome{ok, ok ? "fine" : "broke"};
@@ -1062,13 +1062,13 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
     std::atomic<int> hooks = 0;
     const std::vector<Step> list = {
         makeStep("Get",
-                 [shared, &gets] {
+                 [shared, &gets](Effects&) {
                      ++gets;
                      *shared = "/x/tovik";
                      return StepOutcome{true, "here"};
                  }),
         makeStep("Start",
-                 [shared, &starts] {
+                 [shared, &starts](Effects&) {
                      const bool ok = ++starts > 1 && *shared == "/x/tovik";
                      return StepOutcome{ok, ok ? "running" : "the agent did not start"};
                  }),

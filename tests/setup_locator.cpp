@@ -14,6 +14,17 @@ using namespace testhome;
 
 namespace {
 
+// The system-wide locations moved into the test's own folder.
+class SystemWideElsewhere final : public Effects {
+  public:
+    explicit SystemWideElsewhere(std::vector<std::string> locations)
+        : locations_(std::move(locations)) {}
+    std::vector<std::string> systemWideLocations() override { return locations_; }
+
+  private:
+    std::vector<std::string> locations_;
+};
+
 const std::string standIn = "#!/bin/sh\nexit 0\n";
 
 enum class Kind { Runnable, Plain, Folder, LinkToRunnable };
@@ -67,8 +78,8 @@ class Locator : public ::testing::Test {
     }
 
     std::optional<std::string> find() {
-        const std::string_view locations[] = {systemWide[0], systemWide[1]};
-        return findTovikWith(locations);
+        SystemWideElsewhere effects({systemWide[0], systemWide[1]});
+        return findTovik(effects);
     }
     bool shellStarted() const { return std::filesystem::exists(home.path() + "/shell-started"); }
 
@@ -147,7 +158,8 @@ TEST_F(Locator, NothingAnywhereIsAbsent) {
 TEST_F(Locator, ProgramLocationsStillFindTheHomeInstall) {
     place(TovikBin, Kind::Runnable);
     ScopedVariable flag(flags::fresh, "1");
-    EXPECT_EQ(findTovik(), candidate(TovikBin));
+    Effects real;
+    EXPECT_EQ(findTovik(real), candidate(TovikBin));
 }
 
 // Through the real login zsh; where the answer's exact shape matters, the home's .zshenv

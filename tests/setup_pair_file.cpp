@@ -17,6 +17,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Where the pair step looks: the desktop folders as they stand at the call.
+std::optional<std::string> newestPairFile(Moment since) {
+    return newestPairFileIn(desktopFolders(), since);
+}
+
 enum class Kind { File, Folder, Link };
 
 struct Entry {

@@ -28,8 +28,29 @@ using Calls = std::vector<std::vector<std::string>>;
 enum { GetTool, StartAgent, EnableHooks, Pair };
 
 StepOutcome run(const Step& step) {
-    return (*step.run)();
+    Effects real;
+    return (*step.run)(real);
 }
+
+// The real world but for the clock, which stands where the test sets it and notes, among the
+// commands run, when it was read.
+class SetClock final : public Effects {
+  public:
+    explicit SetClock(Moment at) : at_(at) {}
+    Moment now() override {
+        said.push_back("clock");
+        return at_;
+    }
+    ShellResult shell(const std::string& commandLine) override {
+        said.push_back(commandLine);
+        return Effects::shell(commandLine);
+    }
+
+    std::vector<std::string> said;
+
+  private:
+    Moment at_;
+};
 
 class SetupSteps : public testing::Test {
   protected:
@@ -83,8 +104,8 @@ TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommand) {
     sandbox.placeTool(localTool());
     const std::vector<Step> list = steps();
     ASSERT_TRUE(run(list[GetTool]).ok);
-    // The list is older than any file counts for.
-    std::this_thread::sleep_for(2500ms);
+    // An hour after the list was made, by the attempt's own clock.
+    const Moment attempt = platform::now() + 1h;
     struct Case {
         std::chrono::milliseconds beforeCommand;
         bool found;
@@ -92,13 +113,17 @@ TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommand) {
     for (const Case& c : {Case{1800ms, true}, Case{2100ms, false}}) {
         SCOPED_TRACE(c.beforeCommand.count());
         std::filesystem::remove_all(desktop());
-        placePairFile("p.tovikpair", platform::now() - c.beforeCommand);
+        placePairFile("p.tovikpair", attempt - c.beforeCommand);
 
-        StepOutcome paired = run(list[Pair]);
+        SetClock clock(attempt);
+        StepOutcome paired = (*list[Pair].run)(clock);
         EXPECT_EQ(paired.ok, c.found) << paired.note;
         EXPECT_EQ(paired.note, c.found
                                    ? "the Tovik app asks you to confirm"
                                    : "paired, but no file written (TOVIK_STANDIN_PAIR_NO_FILE)");
+        ASSERT_GE(clock.said.size(), 2u);
+        EXPECT_EQ(clock.said[0], "clock") << "read before the pair command, not after";
+        EXPECT_TRUE(clock.said[1].ends_with(" agent pair --file")) << clock.said[1];
     }
 }
 

@@ -110,12 +110,10 @@ class Recorder final : public CommandObserver {
     int pieces = 0;
 };
 
-TEST(Shell, ReportsToTheCallingThreadsObserverAsTheCommandRuns) {
+TEST(Shell, ReportsToItsOwnObserverAsTheCommandRuns) {
     Recorder recorder;
-    ASSERT_EQ(observeCommands(&recorder), nullptr);
-    shell("print one; sleep 0.2; print -n $'two\\xff'; exit 4");
+    shell("print one; sleep 0.2; print -n $'two\\xff'; exit 4", &recorder);
     std::thread([] { shell("print elsewhere"); }).join();
-    observeCommands(nullptr);
     shell("print unobserved");
 
     // The bytes as written, the ill-formed one included; in two reads at least.
@@ -154,9 +152,7 @@ TEST(Shell, HandsALongOutputWholeToTheObserverAndKeepsItsLastLines) {
     }
     ASSERT_GT(expected.size(), std::size_t{64} << 20);
     Recorder recorder;
-    observeCommands(&recorder);
-    ShellResult result = shell("seq 1 9000000");
-    observeCommands(nullptr);
+    ShellResult result = shell("seq 1 9000000", &recorder);
 
     EXPECT_TRUE(result.ok);
     EXPECT_TRUE(recorder.seen == "start seq 1 9000000\n" + expected + "end 0\n");

@@ -1,0 +1,24 @@
+#include "setup/effects.h"
+
+#include "setup/contract.h"
+#include "setup/desktop_folders.h"
+
+ShellResult Effects::shell(const std::string& commandLine) {
+    return ::shell(commandLine, observer_);
+}
+
+ShellResult Effects::askShell(const std::string& commandLine) {
+    return ::askShell(commandLine, observer_);
+}
+
+std::vector<std::string> Effects::systemWideLocations() {
+    return {contract::systemWideLocations.begin(), contract::systemWideLocations.end()};
+}
+
+std::vector<std::string> Effects::desktopFolders() {
+    return ::desktopFolders();
+}
+
+platform::Moment Effects::now() {
+    return platform::now();
+}
