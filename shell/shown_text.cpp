@@ -2,11 +2,11 @@
 
 #include "shell/char_width.h"
 #include "shell/text_screen.h"
-#include "shell/utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -59,17 +59,47 @@ struct Character {
     std::size_t length;
 };
 
-// One character of well-formed UTF-8; should the text not be, a stray byte is one character
-// of its own, so that nothing is read past the end.
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The Unicode Standard's table of well-formed UTF-8 byte sequences, for the lead bytes of two
+// to four: the bytes that may follow the lead, and how many follow it.
+struct Form {
+    unsigned char firstLead;
+    unsigned char lastLead;
+    unsigned char low; // of the second byte; any after it is 0x80–0xBF
+    unsigned char high;
+    std::size_t trailing;
+};
+constexpr Form kForms[] = {
+    {0xC2, 0xDF, 0x80, 0xBF, 1}, {0xE0, 0xE0, 0xA0, 0xBF, 2}, {0xE1, 0xEC, 0x80, 0xBF, 2},
+    {0xED, 0xED, 0x80, 0x9F, 2}, {0xEE, 0xEF, 0x80, 0xBF, 2}, {0xF0, 0xF0, 0x90, 0xBF, 3},
+    {0xF1, 0xF3, 0x80, 0xBF, 3}, {0xF4, 0xF4, 0x80, 0x8F, 3},
+};
+
+// One character of UTF-8. Where the bytes break off, the maximal ill-formed subpart (the
+// longest start of a well-formed sequence, or the single offending byte) is one U+FFFD, as a
+// UTF-8 terminal reads it: a stray byte 0x80–0x9F is never a control, and a line feed never
+// part of a subpart.
 Character characterAt(const unsigned char* p, std::size_t available) {
     const unsigned char lead = p[0];
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (length == 1 || length > available)
+    if (lead < 0x80)
         return {lead, 1};
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k)
+    const Form* form = std::find_if(std::begin(kForms), std::end(kForms), [lead](const Form& f) {
+        return lead >= f.firstLead && lead <= f.lastLead;
+    });
+    if (form == std::end(kForms))
+        return {kReplacement, 1};
+    char32_t code = lead & (0x3F >> form->trailing);
+    unsigned char low = form->low;
+    unsigned char high = form->high;
+    for (std::size_t k = 1; k <= form->trailing; ++k) {
+        if (k >= available || p[k] < low || p[k] > high)
+            return {kReplacement, k};
         code = (code << 6) | (p[k] & 0x3F);
-    return {code, length};
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {code, form->trailing + 1};
 }
 
 class Renderer {
@@ -425,6 +455,6 @@ class Renderer {
 
 } // namespace
 
-std::string shownText(std::string bytes) {
-    return Renderer().render(repairUtf8(std::move(bytes)));
+std::string shownText(std::string_view bytes) {
+    return Renderer().render(bytes);
 }
