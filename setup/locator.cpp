@@ -4,7 +4,7 @@
 #include "platform/files.h"
 #include "setup/contract.h"
 #include "setup/flags.h"
-#include "setup/trim.h"
+#include "shell/blanks.h"
 
 #include <utility>
 #include <vector>

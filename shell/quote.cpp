@@ -1,9 +1,7 @@
 #include "shell/quote.h"
 
 std::string shellQuote(std::string_view value) {
-    std::string quoted;
-    quoted.reserve(value.size() + 2);
-    quoted += '\'';
+    std::string quoted = "'";
     for (char c : value) {
         if (c == '\'')
             quoted += "'\\''";

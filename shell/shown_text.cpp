@@ -2,11 +2,11 @@
 
 #include "shell/char_width.h"
 #include "shell/text_screen.h"
-#include "shell/utf8.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
@@ -40,45 +40,77 @@ constexpr unsigned kAlternateScreenWithCursor = 1049;
 enum class State { ground, escape, csi, string };
 enum class Charset { ascii, lineDrawing };
 
-// The VT100's special graphics for 0x5F–0x7E: a blank, a diamond, a checker board, symbols
-// for controls, box drawing and a few mathematical signs.
-char32_t lineDrawing(char32_t c) {
-    static constexpr char32_t kGlyphs[] = {
-        U' ',      U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
-        U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
-        U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534',
-        U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7',
+// The VT100's special graphics for 0x5F–0x7E, each one column wide as the character it stands
+// for: a blank, a diamond, a checker board, symbols for controls, box drawing and a few
+// mathematical signs.
+std::string_view lineDrawing(char32_t c, std::string_view text) {
+    static constexpr std::string_view kGlyphs[] = {
+        " ",      "\u25C6", "\u2592", "\u2409", "\u240C", "\u240D", "\u240A", "\u00B0",
+        "\u00B1", "\u2424", "\u240B", "\u2518", "\u2510", "\u250C", "\u2514", "\u253C",
+        "\u23BA", "\u23BB", "\u2500", "\u23BC", "\u23BD", "\u251C", "\u2524", "\u2534",
+        "\u252C", "\u2502", "\u2264", "\u2265", "\u03C0", "\u2260", "\u00A3", "\u00B7",
     };
     if (c < 0x5F || c > 0x7E)
-        return c;
+        return text;
     return kGlyphs[c - 0x5F];
 }
 
 struct Character {
     char32_t code;
     std::size_t length;
+    std::string_view text; // its UTF-8: the bytes that came, or U+FFFD's for ill-formed ones
 };
 
-// One character of well-formed UTF-8; should the text not be, a stray byte is one character
-// of its own, so that nothing is read past the end.
-Character characterAt(const unsigned char* p, std::size_t available) {
-    const unsigned char lead = p[0];
-    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    if (length == 1 || length > available)
-        return {lead, 1};
-    char32_t code = lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k)
-        code = (code << 6) | (p[k] & 0x3F);
-    return {code, length};
+constexpr Character kReplacement = {0xFFFD, 1, "\uFFFD"};
+
+// The Unicode Standard's table of well-formed UTF-8 byte sequences beyond ASCII: for a range
+// of lead bytes, the range of the byte after the lead, and how many bytes follow it.
+struct Form {
+    unsigned char firstLead;
+    unsigned char lastLead;
+    unsigned char low; // of the second byte; any after it is 0x80–0xBF
+    unsigned char high;
+    std::size_t trailing;
+};
+constexpr Form kForms[] = {
+    {0xC2, 0xDF, 0x80, 0xBF, 1}, {0xE0, 0xE0, 0xA0, 0xBF, 2}, {0xE1, 0xEC, 0x80, 0xBF, 2},
+    {0xED, 0xED, 0x80, 0x9F, 2}, {0xEE, 0xEF, 0x80, 0xBF, 2}, {0xF0, 0xF0, 0x90, 0xBF, 3},
+    {0xF1, 0xF3, 0x80, 0xBF, 3}, {0xF4, 0xF4, 0x80, 0x8F, 3},
+};
+
+// One character of UTF-8. Where the bytes break off, the maximal ill-formed subpart (the
+// longest start of a well-formed sequence, or the single offending byte) is one U+FFFD, as a
+// UTF-8 terminal reads it: a stray byte 0x80–0x9F is never a control, and a line feed never
+// part of a subpart.
+Character characterAt(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    if (lead < 0x80)
+        return {lead, 1, bytes.substr(0, 1)};
+    const Form* form = std::find_if(std::begin(kForms), std::end(kForms), [lead](const Form& f) {
+        return lead >= f.firstLead && lead <= f.lastLead;
+    });
+    if (form == std::end(kForms))
+        return kReplacement;
+    char32_t code = lead & (0x3F >> form->trailing);
+    unsigned char low = form->low;
+    unsigned char high = form->high;
+    for (std::size_t k = 1; k <= form->trailing; ++k) {
+        const unsigned byte = k < bytes.size() ? static_cast<unsigned char>(bytes[k]) : 0u;
+        if (byte < low || byte > high)
+            return {kReplacement.code, k, kReplacement.text};
+        code = (code << 6) | (byte & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+    }
+    return {code, form->trailing + 1, bytes.substr(0, form->trailing + 1)};
 }
 
 class Renderer {
   public:
     std::string render(std::string_view bytes) && {
-        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
         for (std::size_t at = 0; at < bytes.size();) {
-            const Character c = characterAt(p + at, bytes.size() - at);
-            take(c.code);
+            const Character c = characterAt(bytes.substr(at));
+            take(c);
             at += c.length;
         }
         const bool lineEnded = main_.finish();
@@ -90,7 +122,8 @@ class Renderer {
     }
 
   private:
-    void take(char32_t code) {
+    void take(const Character& c) {
+        const char32_t code = c.code;
         // NUL is padding and nothing else, wherever it stands.
         if (code == 0)
             return;
@@ -104,29 +137,28 @@ class Renderer {
             return;
         switch (state_) {
         case State::ground:
-            return graphic(code);
+            return graphic(c);
         case State::escape:
-            return code < 0x80 ? escapeByte(code) : textEndsSequence(code);
+            return code < 0x80 ? escapeByte(code) : textEndsSequence(c);
         case State::csi:
-            return code < 0x80 ? csiByte(code) : textEndsSequence(code);
+            return code < 0x80 ? csiByte(code) : textEndsSequence(c);
         case State::string:
             return;
         }
     }
 
     // No sequence holds a character outside ASCII: the sequence goes, the character stays.
-    void textEndsSequence(char32_t code) {
+    void textEndsSequence(const Character& c) {
         state_ = State::ground;
-        graphic(code);
+        graphic(c);
     }
 
-    void graphic(char32_t code) {
-        if (lineDrawingShown())
-            code = lineDrawing(code);
-        const int width = charWidth(code);
-        screen().write(code, width);
+    void graphic(const Character& c) {
+        const std::string_view text = lineDrawingShown() ? lineDrawing(c.code, c.text) : c.text;
+        const int width = charWidth(c.code);
+        screen().write(text, width);
         if (width > 0)
-            remember(code, width);
+            remember(text, width);
         else
             forget();
     }
@@ -372,8 +404,9 @@ class Renderer {
             on.write(*last_, lastWidth_);
     }
 
-    void remember(char32_t code, int width) {
-        last_ = code;
+    // The text lives as long as the rendering: in the output, or in a table here.
+    void remember(std::string_view text, int width) {
+        last_ = text;
         lastWidth_ = width;
     }
 
@@ -419,12 +452,12 @@ class Renderer {
     Charset g1_ = Charset::ascii;
     bool shiftedOut_ = false;
 
-    std::optional<char32_t> last_;
+    std::optional<std::string_view> last_;
     int lastWidth_ = 1;
 };
 
 } // namespace
 
-std::string shownText(std::string bytes) {
-    return Renderer().render(repairUtf8(std::move(bytes)));
+std::string shownText(std::string_view bytes) {
+    return Renderer().render(bytes);
 }

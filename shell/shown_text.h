@@ -5,11 +5,13 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-// Raw output as shown text. Ill-formed UTF-8 is repaired first (shell/utf8.h), so a stray
-// byte 0x80–0x9F is a replacement character, never a control, exactly as a UTF-8 terminal
-// reads it. Then the text is drawn as on a terminal that turns each line feed into carriage
-// return and line feed, one wide enough that nothing wraps:
+// Raw output as shown text. It is read as UTF-8, each maximal ill-formed subpart one U+FFFD
+// (the Unicode Standard's substitution of maximal subparts), so a stray byte 0x80–0x9F is a
+// replacement character, never a control, exactly as a UTF-8 terminal reads it. The text is
+// drawn as on a terminal that turns each line feed into carriage return and line feed, one
+// wide enough that nothing wraps:
 // - A carriage return goes back to the start of the line and what follows overwrites, so a
 //   line redrawn in place shows its last state. Backspace, tab (stops every 8 columns) and
 //   the cursor moves within a line (CSI C, D, G, `, a) pass over text without erasing it;
@@ -32,4 +34,4 @@
 // without the empty lines at the end. It ends with a line feed when the cursor ended below
 // the last line with text (the output's last line was ended), and holds no tabs: they are
 // the spaces they moved over. Shown text is shown as itself.
-std::string shownText(std::string bytes);
+std::string shownText(std::string_view bytes);

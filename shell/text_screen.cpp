@@ -5,55 +5,32 @@
 
 namespace {
 
-// Cell values past the last code point: the right half of a wide character, and a cell
-// whose text (a character with the marks that joined it) is kept aside, by its number.
-constexpr char32_t kWideTail = 0x110000;
-constexpr char32_t kJoined = 0x200000;
+// What a cell holds where nothing was written, or it was erased.
+const std::string kBlank = " ";
 
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+bool isWritten(const std::string& cell) {
+    return cell != kBlank;
 }
 
 } // namespace
 
-void ScreenLine::write(std::size_t column, char32_t c, int width) {
+void ScreenLine::write(std::size_t column, std::string_view character, int width) {
     const std::size_t end = column + static_cast<std::size_t>(width);
     if (cells_.size() < end)
-        cells_.resize(end, U' ');
+        cells_.resize(end, kBlank);
     splitAt(column);
     splitAt(end);
-    cells_[column] = c;
+    cells_[column] = character;
     if (width == 2)
-        cells_[column + 1] = kWideTail;
+        cells_[column + 1].clear();
 }
 
-void ScreenLine::join(std::size_t column, char32_t mark) {
-    if (column > 0 && column < cells_.size() && cells_[column] == kWideTail)
+void ScreenLine::join(std::size_t column, std::string_view mark) {
+    if (column > 0 && column < cells_.size() && cells_[column].empty())
         --column;
     if (cells_.size() <= column)
-        cells_.resize(column + 1, U' ');
-    char32_t& cell = cells_[column];
-    if (cell < kJoined) {
-        std::string text;
-        appendUtf8(text, cell);
-        joined_.push_back(std::move(text));
-        cell = kJoined + static_cast<char32_t>(joined_.size() - 1);
-    }
-    appendUtf8(joined_[cell - kJoined], mark);
+        cells_.resize(column + 1, kBlank);
+    cells_[column] += mark;
 }
 
 void ScreenLine::blank(std::size_t from, std::size_t to) {
@@ -63,21 +40,14 @@ void ScreenLine::blank(std::size_t from, std::size_t to) {
     splitAt(from);
     splitAt(to);
     std::fill(cells_.begin() + static_cast<std::ptrdiff_t>(from),
-              cells_.begin() + static_cast<std::ptrdiff_t>(to), U' ');
-}
-
-void ScreenLine::blankToEnd(std::size_t from) {
-    if (from >= cells_.size())
-        return;
-    splitAt(from);
-    cells_.resize(from);
+              cells_.begin() + static_cast<std::ptrdiff_t>(to), kBlank);
 }
 
 void ScreenLine::insertBlanks(std::size_t column, std::size_t count) {
     if (column >= cells_.size())
         return;
     splitAt(column);
-    cells_.insert(column, count, U' ');
+    cells_.insert(cells_.begin() + static_cast<std::ptrdiff_t>(column), count, kBlank);
 }
 
 void ScreenLine::remove(std::size_t column, std::size_t count) {
@@ -86,48 +56,37 @@ void ScreenLine::remove(std::size_t column, std::size_t count) {
     count = std::min(count, cells_.size() - column);
     splitAt(column);
     splitAt(column + count);
-    cells_.erase(column, count);
-}
-
-void ScreenLine::clear() {
-    cells_.clear();
-    joined_.clear();
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(column);
+    cells_.erase(first, first + static_cast<std::ptrdiff_t>(count));
 }
 
 bool ScreenLine::hasText() const {
-    return cells_.find_first_not_of(U' ') != std::u32string::npos;
+    return std::any_of(cells_.begin(), cells_.end(), isWritten);
 }
 
 void ScreenLine::appendTo(std::string& out) const {
-    const std::size_t end = cells_.find_last_not_of(U' ') + 1;
-    for (std::size_t i = 0; i < end; ++i) {
-        const char32_t cell = cells_[i];
-        if (cell < 0x80)
-            out += static_cast<char>(cell);
-        else if (cell >= kJoined)
-            out += joined_[cell - kJoined];
-        else if (cell != kWideTail)
-            appendUtf8(out, cell);
-    }
+    const auto end = std::find_if(cells_.rbegin(), cells_.rend(), isWritten).base();
+    for (auto cell = cells_.begin(); cell != end; ++cell)
+        out += *cell;
 }
 
 void ScreenLine::splitAt(std::size_t column) {
-    if (column == 0 || column >= cells_.size() || cells_[column] != kWideTail)
+    if (column == 0 || column >= cells_.size() || !cells_[column].empty())
         return;
-    cells_[column - 1] = U' ';
-    cells_[column] = U' ';
+    cells_[column - 1] = kBlank;
+    cells_[column] = kBlank;
 }
 
 TextScreen::TextScreen(std::string* finished, std::size_t row, std::size_t column)
     : finished_(finished), lines_(kRows), row_(std::min(row, kRows - 1)), column_(column) {}
 
-void TextScreen::write(char32_t c, int width) {
+void TextScreen::write(std::string_view character, int width) {
     if (width == 0) {
         if (column_ > 0)
-            line().join(column_ - 1, c);
+            line().join(column_ - 1, character);
         return;
     }
-    line().write(column_, c, width);
+    line().write(column_, character, width);
     column_ += static_cast<std::size_t>(width);
 }
 
@@ -186,7 +145,7 @@ void TextScreen::moveTo(std::size_t row, std::size_t column) {
 
 void TextScreen::eraseInLine(unsigned mode) {
     if (mode == 0)
-        line().blankToEnd(column_);
+        line().blank(column_);
     else if (mode == 1)
         line().blank(0, column_ + 1);
     else if (mode == 2)

@@ -5,23 +5,25 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// One line as cells, one a column: a character, the right half of a wide one, or a character
-// with the marks that joined it. Spaces stand for what was never written or was erased.
+// One line as cells, one a column: the UTF-8 text of a character with the marks that joined
+// it, or nothing for the right half of a wide character. A space stands for what was never
+// written or was erased.
 class ScreenLine {
   public:
-    void write(std::size_t column, char32_t c, int width);
+    void write(std::size_t column, std::string_view character, int width);
     // A zero-width character onto the cell at the column (a wide character's, if it is its
     // right half).
-    void join(std::size_t column, char32_t mark);
-    // Spaces from `from` up to `to` (not included).
-    void blank(std::size_t from, std::size_t to);
-    void blankToEnd(std::size_t from);
+    void join(std::size_t column, std::string_view mark);
+    // Spaces from `from` up to `to` (not included), or to the end of the line.
+    void blank(std::size_t from, std::size_t to = SIZE_MAX);
     void insertBlanks(std::size_t column, std::size_t count);
     void remove(std::size_t column, std::size_t count);
-    void clear();
+    void clear() { cells_.clear(); }
     bool hasText() const;
     // The line's text without its trailing spaces, added to `out`.
     void appendTo(std::string& out) const;
@@ -30,8 +32,7 @@ class ScreenLine {
     // A wide character cut at the column loses its other half too.
     void splitAt(std::size_t column);
 
-    std::u32string cells_;
-    std::vector<std::string> joined_; // the text of cells that took marks
+    std::vector<std::string> cells_;
 };
 
 class TextScreen {
@@ -46,7 +47,8 @@ class TextScreen {
     // are dropped, as the alternate screen's are. The cursor starts at the row and column given.
     explicit TextScreen(std::string* finished, std::size_t row = 0, std::size_t column = 0);
 
-    void write(char32_t c, int width);
+    // A character's UTF-8 text, `width` columns wide.
+    void write(std::string_view character, int width);
 
     void carriageReturn() { column_ = 0; }
     void backspace();

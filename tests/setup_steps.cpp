@@ -5,7 +5,7 @@
 #include "setup/install_settings.h"
 #include "setup/steps.h"
 #include "setup_home.h"
-#include "shell/utf8.h"
+#include "shell/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -184,8 +184,8 @@ TEST_F(SetupSteps, WhenNeitherOpenerWorksTheNoteNamesThePairFile) {
         StepOutcome paired = run(list[Pair]);
 
         EXPECT_FALSE(paired.ok);
-        EXPECT_EQ(paired.note, "open " + repairUtf8(pairFile) + " with the Tovik app");
-        EXPECT_EQ(repairUtf8(paired.note), paired.note);
+        EXPECT_EQ(paired.note, "open " + shownText(pairFile) + " with the Tovik app");
+        EXPECT_EQ(shownText(paired.note), paired.note);
         Calls calls = sandbox.calls();
         ASSERT_EQ(calls.size(), 3u);
         EXPECT_EQ(calls[1], (std::vector<std::string>{"gtk-launch", storeApp, pairFile}));

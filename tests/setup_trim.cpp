@@ -1,5 +1,5 @@
 // Trimming white space and line breaks off UTF-8 text.
-#include "setup/trim.h"
+#include "shell/blanks.h"
 
 #include <gtest/gtest.h>
 

@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"EightBitDCS", "\u0090payload\u009Cok", "ok"},
         TextCase{"EightBitStringEndsASevenBitOne", ESC + "]0;t\u009Cok", "ok"},
         TextCase{"NextLineAndOtherC1", "a\u0085b\u0080c\u009Ad", "abcd"},
-        // A stray byte 0x9B is no character at all: repaired first, it is never a CSI.
+        // A stray byte 0x9B is no character at all: read as U+FFFD, it is never a CSI.
         TextCase{"RawByte9BIsNoControl",
                  "\x9B"
                  "31m",

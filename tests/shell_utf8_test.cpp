@@ -1,4 +1,6 @@
-#include "shell/utf8.h"
+// Command output read as UTF-8 on its way to shown text: ill-formed bytes become U+FFFD as a
+// UTF-8 terminal shows them, and well-formed text comes through as it is.
+#include "shell/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ struct RepairCase {
 class Utf8Repair : public testing::TestWithParam<RepairCase> {};
 
 TEST_P(Utf8Repair, OneReplacementPerMaximalSubpart) {
-    EXPECT_EQ(repairUtf8(GetParam().bytes), GetParam().repaired);
+    EXPECT_EQ(shownText(GetParam().bytes), GetParam().repaired);
 }
 
 // The first five rows are the worked examples of the Unicode Standard (chapter 3, U+FFFD
@@ -47,43 +49,44 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xC3\xA9" + R + "\xF0\x9F\x98\x80"}),
     [](const testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });
 
-TEST(Utf8Repair, WellFormedTextIsUnchangedAndNotCopied) {
-    for (std::string text :
+// Every edge of the table of well-formed sequences, in characters that are no controls.
+TEST(Utf8Repair, WellFormedTextIsUnchanged) {
+    for (const std::string& text :
          {std::string(), std::string("plain ascii\n"),
-          std::string("\xC2\x80\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"),
+          std::string("\xC2\xA0\xDF\xBF\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"),
           std::string("\xF0\x90\x80\x80\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"),
           std::string(1000, 'a') + "\xE2\x82\xAC" + std::string(100, 'b')}) {
-        const std::string original = text;
-        const char* storage = text.data();
-        std::string result = repairUtf8(std::move(text));
-        EXPECT_EQ(result, original);
-        if (original.size() > sizeof(std::string)) { // short texts live inside the object
-            EXPECT_EQ(result.data(), storage);
-        }
+        EXPECT_EQ(shownText(text), text);
     }
 }
 
-// The fast path reads blocks of ASCII; a bad byte anywhere around a block edge must be found.
 TEST(Utf8Repair, FindsBadByteAtEveryOffset) {
     for (std::size_t at = 0; at < 100; ++at) {
         std::string bytes(100, 'x');
         bytes[at] = '\xFF';
         std::string expected(100, 'x');
         expected.replace(at, 1, R);
-        ASSERT_EQ(repairUtf8(bytes), expected) << at;
+        ASSERT_EQ(shownText(bytes), expected) << at;
     }
 }
 
+// Random bytes without controls but the line feed, and without the lead byte 0xC2 that would
+// make them (U+0080–U+009F), ending in a character so that no line is left empty at the end.
 TEST(Utf8Repair, RandomBytesComeOutWellFormedWithLineFeedsKept) {
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> byte(0x20, 0xFF);
     for (int round = 0; round < 2000; ++round) {
         std::string bytes(static_cast<std::size_t>(byte(random)), '\0');
-        for (char& c : bytes)
-            c = static_cast<char>(byte(random) % 4 == 0 ? '\n' : byte(random));
-        std::string repaired = repairUtf8(bytes);
-        EXPECT_EQ(repairUtf8(repaired), repaired);
-        EXPECT_EQ(std::count(repaired.begin(), repaired.end(), '\n'),
+        for (char& c : bytes) {
+            int value = byte(random);
+            while (value == 0x7F || value == 0xC2)
+                value = byte(random);
+            c = random() % 4 == 0 ? '\n' : static_cast<char>(value);
+        }
+        bytes += 'x';
+        const std::string shown = shownText(bytes);
+        EXPECT_EQ(shownText(shown), shown);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'),
                   std::count(bytes.begin(), bytes.end(), '\n'));
     }
 }

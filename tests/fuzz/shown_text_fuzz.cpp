@@ -1,10 +1,10 @@
-// Shown text under libFuzzer: any bytes a command may print, through the UTF-8 repair, the
+// Shown text under libFuzzer: any bytes a command may print, through the reading of UTF-8, the
 // rendering as a terminal shows it, lastLine and the note. Each property is checked against a
 // decoder of its own here, not against the code under test.
 #include "shell/shell.h"
 #include "shell/shown_text.h"
-#include "shell/utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -53,6 +53,10 @@ std::optional<std::vector<char32_t>> decode(const std::string& text) {
     return points;
 }
 
+bool holdsReplacement(const std::vector<char32_t>& points) {
+    return std::find(points.begin(), points.end(), U'\uFFFD') != points.end();
+}
+
 bool isControl(char32_t point) {
     return point < 0x20 || (point >= 0x7F && point <= 0x9F);
 }
@@ -77,16 +81,12 @@ bool trimmed(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
 
-    const std::string repaired = repairUtf8(bytes);
-    const auto repairedPoints = decode(repaired);
-    require(repairedPoints.has_value(), "the repair gives well-formed UTF-8");
-    require(repairUtf8(repaired) == repaired, "well-formed text is left as it is by the repair");
-    if (decode(bytes))
-        require(repaired == bytes, "well-formed output is not repaired");
-
     const std::string shown = shownText(bytes);
     const auto shownPoints = decode(shown);
     require(shownPoints.has_value(), "shown text is well-formed UTF-8");
+    const auto points = decode(bytes);
+    if (points && !holdsReplacement(*points))
+        require(!holdsReplacement(*shownPoints), "well-formed output is not repaired");
     require(onlyLineFeeds(*shownPoints), "shown text holds no control but LF");
     require(trimmed(shown), "shown text has no trailing spaces or empty lines");
     require(shownText(shown) == shown, "shown text passes through again unchanged");

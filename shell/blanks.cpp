@@ -1,0 +1,54 @@
+#include "shell/blanks.h"
+
+#include <initializer_list>
+#include <span>
+
+namespace {
+
+// The tab and general category Zs, the space separators: what a blank line is made of.
+constexpr std::string_view kBlanks[] = {
+    "\t",     " ",      "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
+    "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200A", "\u202F", "\u205F", "\u3000",
+};
+
+// The rest of what trimming takes off: the line breaks (U+000A to U+000D, U+0085, U+2028,
+// U+2029) and the zero-width space.
+constexpr std::string_view kLineBreaks[] = {
+    "\n", "\v", "\f", "\r", "\u0085", "\u2028", "\u2029", "\u200B",
+};
+
+using Sets = std::initializer_list<std::span<const std::string_view>>;
+
+// Matching whole UTF-8 forms at either end is exact: no form is the tail of another
+// character's encoding in well-formed text.
+template <class Match> std::size_t formLength(Sets sets, Match matches) {
+    for (std::span<const std::string_view> set : sets)
+        for (std::string_view form : set)
+            if (matches(form))
+                return form.size();
+    return 0;
+}
+
+std::size_t leadingLength(std::string_view text, Sets sets) {
+    return formLength(sets, [text](std::string_view form) { return text.starts_with(form); });
+}
+
+std::size_t trailingLength(std::string_view text, Sets sets) {
+    return formLength(sets, [text](std::string_view form) { return text.ends_with(form); });
+}
+
+} // namespace
+
+std::string_view trimSpaceAndLineBreaks(std::string_view text) {
+    while (std::size_t length = leadingLength(text, {kBlanks, kLineBreaks}))
+        text.remove_prefix(length);
+    while (std::size_t length = trailingLength(text, {kBlanks, kLineBreaks}))
+        text.remove_suffix(length);
+    return text;
+}
+
+bool isBlankLine(std::string_view line) {
+    while (std::size_t length = leadingLength(line, {kBlanks}))
+        line.remove_prefix(length);
+    return line.empty();
+}
