@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -116,27 +117,31 @@ std::optional<std::vector<std::string>> listFolder(const std::string& path) {
     return names;
 }
 
-std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
-    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid())
-        return std::nullopt;
-    std::string content(limit, '\0');
+ReadBytes readUpTo(int fd, std::size_t limit) {
+    ReadBytes result{std::string(limit, '\0'), false};
     std::size_t size = 0;
-    bool failed = false;
     while (size < limit) {
-        const ssize_t count = read(file.get(), content.data() + size, limit - size);
+        const ssize_t count = read(fd, result.bytes.data() + size, limit - size);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
-            failed = count < 0;
+            result.failed = count < 0;
             break;
         }
         size += static_cast<std::size_t>(count);
     }
-    if (failed)
+    result.bytes.resize(size);
+    return result;
+}
+
+std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
+    const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
         return std::nullopt;
-    content.resize(size);
-    return content;
+    ReadBytes content = readUpTo(file.get(), limit);
+    if (content.failed)
+        return std::nullopt;
+    return std::move(content.bytes);
 }
 
 std::optional<Moment> modificationTime(const std::string& path) {

@@ -166,12 +166,8 @@ int listenForFrontRequests(const std::string& path) {
 }
 
 bool takeFrontRequests(int listener) {
-    char buffer[64];
-    bool came = false;
-    ssize_t count = 0;
-    while ((count = read(listener, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
-        came = came || count > 0;
-    return came;
+    // As much as the FIFO holds, so every waiting request is taken at once.
+    return !readUpTo(listener, 64 * 1024).bytes.empty();
 }
 
 void stopListening(int listener) {

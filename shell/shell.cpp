@@ -1,6 +1,7 @@
 #include "shell/shell.h"
 
 #include "platform/descriptor.h"
+#include "platform/files.h"
 #include "shell/command_observer.h"
 #include "shell/output_drain.h"
 #include "shell/running_command.h"
@@ -92,44 +93,31 @@ class Shell {
     Shell(pid_t pid, running_command::Slot slot) : pid_(pid), slot_(slot) {}
 
     // Looks without reaping first: until its slot is free, a stop may signal its number, which
-    // must not be handed out again meanwhile.
+    // must not be handed out again meanwhile. A shell that cannot be looked at counts as ended,
+    // without a status.
     bool ended(int options) {
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | options) != 0) {
-            if (errno == EINTR)
-                return false;
-            return finish(std::nullopt);
-        }
-        if (info.si_pid == 0)
+        const bool looked =
+            waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | options) == 0;
+        const bool stillRunning = looked && info.si_pid == 0;
+        if (stillRunning || (!looked && errno == EINTR))
             return false;
-        if (!release())
-            return finish(std::nullopt);
+        ended_ = true;
+        if (running_command::releaseBeforeReaping(slot_) && looked)
+            status_ = reaped();
+        return true;
+    }
+
+    std::optional<int> reaped() {
         int status = 0;
         while (waitpid(pid_, &status, 0) < 0)
             if (errno != EINTR)
-                return finish(std::nullopt);
-        return finish(status);
-    }
-
-    // Frees the slot, once: it may belong to another command soon after. Whether the shell
-    // may be reaped.
-    bool release() {
-        if (released_)
-            return true;
-        released_ = true;
-        return running_command::releaseBeforeReaping(slot_);
-    }
-
-    bool finish(std::optional<int> status) {
-        release();
-        ended_ = true;
-        status_ = status;
-        return true;
+                return std::nullopt;
+        return status;
     }
 
     pid_t pid_;
     running_command::Slot slot_;
-    bool released_ = false;
     bool ended_ = false;
     std::optional<int> status_;
 };
@@ -163,18 +151,7 @@ ShellResult couldNotStart() {
 // may hold the pipe open, so only what is there now is read.
 std::string readAnswer(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    std::string answer(kKeptAnswer, '\0');
-    std::size_t size = 0;
-    while (size < answer.size()) {
-        const ssize_t count = read(fd, answer.data() + size, answer.size() - size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        size += static_cast<std::size_t>(count);
-    }
-    answer.resize(size);
-    return answer;
+    return platform::readUpTo(fd, kKeptAnswer).bytes;
 }
 
 // A tail cut inside a line starts at the next one, so no half line passes for a whole.
