@@ -2,7 +2,6 @@
 
 #include "shell/spawn.h"
 
-#include <cerrno>
 #include <sys/wait.h>
 
 namespace output_drain {
@@ -20,13 +19,8 @@ bool leaveDraining(int readEnd) {
     char* const arguments[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
                                const_cast<char*>(kDrain), nullptr};
     const std::optional<pid_t> starter = spawn::inNewSession("/bin/sh", arguments, readEnd, -1);
-    if (!starter)
-        return false;
-    int status = 0;
-    while (waitpid(*starter, &status, 0) < 0)
-        if (errno != EINTR)
-            return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::optional<int> status = starter ? spawn::reap(*starter) : std::nullopt;
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 } // namespace output_drain

@@ -70,11 +70,9 @@ class Shell {
                                    const_cast<char*>(commandLine.c_str()), nullptr};
         const std::optional<pid_t> pid =
             spawn::inNewSession(program.c_str(), arguments, -1, output, answer);
-        if (!pid) {
-            running_command::notStarted(*slot);
+        running_command::started(*slot, pid);
+        if (!pid)
             return std::nullopt;
-        }
-        running_command::started(*slot, *pid);
         return Shell(*pid, *slot);
     }
 
@@ -104,16 +102,8 @@ class Shell {
             return false;
         ended_ = true;
         if (running_command::releaseBeforeReaping(slot_) && looked)
-            status_ = reaped();
+            status_ = spawn::reap(pid_);
         return true;
-    }
-
-    std::optional<int> reaped() {
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0)
-            if (errno != EINTR)
-                return std::nullopt;
-        return status;
     }
 
     pid_t pid_;

@@ -2,9 +2,11 @@
 
 #include "shell/spawn_system.h"
 
+#include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 
 extern char** environ;
 
@@ -71,6 +73,14 @@ std::optional<pid_t> inNewSession(const char* program, char* const arguments[], 
     if (!started)
         return std::nullopt;
     return pid;
+}
+
+std::optional<int> reap(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return std::nullopt;
+    return status;
 }
 
 } // namespace spawn

@@ -17,4 +17,8 @@ namespace spawn {
 std::optional<pid_t> inNewSession(const char* program, char* const arguments[], int input,
                                   int output, int answer = -1);
 
+// Waits for the child to end and reaps it: its wait status, or nothing when there is none to
+// read.
+std::optional<int> reap(pid_t child);
+
 } // namespace spawn
