@@ -3,7 +3,6 @@
 #include "platform/descriptor.h"
 #include "platform/files.h"
 #include "shell/command_observer.h"
-#include "shell/output_drain.h"
 #include "shell/running_command.h"
 #include "shell/shown_text.h"
 #include "shell/spawn.h"
@@ -144,6 +143,22 @@ std::string readAnswer(int fd) {
     return platform::readUpTo(fd, kKeptAnswer).bytes;
 }
 
+// The shell starts cat in the background and exits at once, so cat belongs to init from the
+// start and no one has to wait for it. A background job's standard input is the null device,
+// whatever it was: the stream goes to cat on another descriptor.
+constexpr const char* kDrain = "exec 3<&0 </dev/null; /bin/cat <&3 >/dev/null 3<&- &";
+
+// Hands the read end of the output to a detached process that reads and discards until every
+// writer has closed it, and returns once that process is on its own (the caller then closes
+// its copy). Whoever still writes neither blocks on a full pipe nor dies of a broken one,
+// during the run or after the installer has ended, and nothing piles up in memory or on disk.
+void leaveDraining(int readEnd) {
+    char* const arguments[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                               const_cast<char*>(kDrain), nullptr};
+    if (const std::optional<pid_t> starter = spawn::inNewSession("/bin/sh", arguments, readEnd, -1))
+        spawn::reap(*starter);
+}
+
 // A tail cut inside a line starts at the next one, so no half line passes for a whole.
 std::string fromALineStart(std::string tail) {
     if (tail.size() < kKeptOutput)
@@ -184,7 +199,7 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     // output is read and dropped elsewhere, so it can go on writing after the installer ends.
     result.outputHeldOpen = read.heldOpen;
     if (read.heldOpen)
-        output_drain::leaveDraining(channel->read.get());
+        leaveDraining(channel->read.get());
     // Closed before waiting: should reading have stopped early, a child still writing gets a
     // broken pipe instead of blocking for ever.
     channel->read.close();
