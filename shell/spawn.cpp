@@ -16,10 +16,8 @@ namespace {
 
 constexpr int kAnswer = 3;
 
-// `input` on 0 and `output` on 1 and 2 (the null device for -1), `answer` on 3 when given,
-// nothing else of ours.
-bool describeDescriptors(posix_spawn_file_actions_t* actions, short& flags, int input, int output,
-                         int answer) {
+// `input` on 0 and `output` on 1 and 2 (the null device for -1), `answer` on 3 when given.
+bool describeDescriptors(posix_spawn_file_actions_t* actions, int input, int output, int answer) {
     const bool inputReady =
         input < 0 ? posix_spawn_file_actions_addopen(actions, 0, "/dev/null", O_RDONLY, 0) == 0
                   : posix_spawn_file_actions_adddup2(actions, input, 0) == 0;
@@ -30,8 +28,7 @@ bool describeDescriptors(posix_spawn_file_actions_t* actions, short& flags, int 
                          posix_spawn_file_actions_adddup2(actions, output, 2) == 0;
     const bool answerReady =
         answer < 0 || posix_spawn_file_actions_adddup2(actions, answer, kAnswer) == 0;
-    return inputReady && outputReady && answerReady &&
-           system::closeFrom(actions, flags, answer < 0 ? kAnswer : kAnswer + 1);
+    return inputReady && outputReady && answerReady;
 }
 
 // An empty signal mask and every signal at its default action, whatever the calling thread
@@ -65,7 +62,9 @@ std::optional<pid_t> inNewSession(const char* program, char* const arguments[], 
     }
     short flags = 0;
     pid_t pid = -1;
-    const bool started = describeDescriptors(&actions, flags, input, output, answer) &&
+    // Nothing of ours but what is handed over reaches the child.
+    const bool started = describeDescriptors(&actions, input, output, answer) &&
+                         system::closeFrom(&actions, flags, answer < 0 ? kAnswer : kAnswer + 1) &&
                          describeSession(&attributes, flags) &&
                          posix_spawn(&pid, program, &actions, &attributes, arguments, environ) == 0;
     posix_spawnattr_destroy(&attributes);
