@@ -91,7 +91,8 @@ class Shell {
 
     // Looks without reaping first: until its slot is free, a stop may signal its number, which
     // must not be handed out again meanwhile. A shell that cannot be looked at counts as ended,
-    // without a status.
+    // without a status. Asked only until it has ended: the slot, once freed, may soon belong to
+    // another command.
     bool ended(int options) {
         siginfo_t info{};
         const bool looked =
