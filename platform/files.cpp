@@ -2,7 +2,6 @@
 
 #include "platform/descriptor.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -10,8 +9,8 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <utility>
 
@@ -100,19 +99,12 @@ bool isExecutableFile(const std::string& path) {
 }
 
 std::optional<std::vector<std::string>> listFolder(const std::string& path) {
-    DIR* folder = opendir(path.c_str());
-    if (folder == nullptr)
-        return std::nullopt;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(path, error);
     std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = readdir(folder)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-        errno = 0;
-    }
-    const bool readFailed = errno != 0;
-    closedir(folder);
-    if (readFailed)
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    if (error)
         return std::nullopt;
     return names;
 }
