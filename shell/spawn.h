@@ -1,5 +1,6 @@
 // Starting a program the way the runner starts every process of its own: in a new session
-// without a terminal, signals at their defaults, and only the descriptors it is handed.
+// without a terminal, signals at their defaults, and only the descriptors it is handed; and
+// waiting for it.
 #pragma once
 
 #include <optional>
