@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/descriptor.h"
+#include "platform/environment.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -8,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -76,10 +76,8 @@ std::string absolutePathTidied(std::string path) {
 }
 
 std::string homeDirectory() {
-    const char* variable = std::getenv("HOME");
-    if (variable != nullptr && variable[0] == '/')
-        return absolutePathTidied(variable);
-    return absolutePathTidied(homeFromUserDatabase());
+    const std::string fromVariable = absolutePathTidied(environmentValue("HOME").value_or(""));
+    return fromVariable.empty() ? absolutePathTidied(homeFromUserDatabase()) : fromVariable;
 }
 
 std::string inHomeDirectory(std::string_view tail) {
