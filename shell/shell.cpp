@@ -123,12 +123,9 @@ void keepChildStatuses() {
     const bool reapedBySystem =
         current.sa_handler == SIG_IGN ||
         (current.sa_handler == SIG_DFL && (current.sa_flags & SA_NOCLDWAIT));
-    if (!reapedBySystem)
-        return;
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGCHLD, &standard, nullptr);
+    // signal() sets the action anew, without the no-wait flag.
+    if (reapedBySystem)
+        std::signal(SIGCHLD, SIG_DFL);
 }
 
 ShellResult couldNotStart() {
