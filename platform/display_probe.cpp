@@ -10,23 +10,19 @@ namespace platform {
 namespace {
 
 // A library opened for one question and closed again.
-class Library {
-  public:
-    explicit Library(const char* name) : handle_(dlopen(name, RTLD_LAZY | RTLD_LOCAL)) {}
-    ~Library() {
-        if (handle_ != nullptr)
-            dlclose(handle_);
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    template <class Function> Function* find(const char* symbol) const {
-        return handle_ == nullptr ? nullptr : reinterpret_cast<Function*>(dlsym(handle_, symbol));
-    }
-
-  private:
-    void* handle_;
+struct CloseLibrary {
+    void operator()(void* handle) const { dlclose(handle); }
 };
+using Library = std::unique_ptr<void, CloseLibrary>;
+
+Library openLibrary(const char* name) {
+    return Library(dlopen(name, RTLD_LAZY | RTLD_LOCAL));
+}
+
+// Nothing from a library that did not open: a null handle would search the whole program.
+template <class Function> Function* lookUp(const Library& library, const char* symbol) {
+    return library ? reinterpret_cast<Function*>(dlsym(library.get(), symbol)) : nullptr;
+}
 
 const char* orNull(const std::string& name) {
     return name.empty() ? nullptr : name.c_str();
@@ -38,7 +34,7 @@ void keepQuiet(const char*, va_list) {}
 
 // An X connection that answered, with its library, until the toolkit has one of its own.
 struct KeptConnection {
-    std::unique_ptr<Library> library;
+    Library library;
     void* connection = nullptr;
     void (*disconnect)(void*) = nullptr;
 
@@ -53,10 +49,10 @@ std::unique_ptr<KeptConnection> kept;
 } // namespace
 
 bool x11DisplayAnswers(const std::string& name) {
-    auto xcb = std::make_unique<Library>("libxcb.so.1");
-    auto* connect = xcb->find<void*(const char*, int*)>("xcb_connect");
-    auto* hasError = xcb->find<int(void*)>("xcb_connection_has_error");
-    auto* disconnect = xcb->find<void(void*)>("xcb_disconnect");
+    Library xcb = openLibrary("libxcb.so.1");
+    auto* connect = lookUp<void*(const char*, int*)>(xcb, "xcb_connect");
+    auto* hasError = lookUp<int(void*)>(xcb, "xcb_connection_has_error");
+    auto* disconnect = lookUp<void(void*)>(xcb, "xcb_disconnect");
     if (connect == nullptr || hasError == nullptr || disconnect == nullptr)
         return false;
     void* connection = connect(orNull(name), nullptr);
@@ -78,11 +74,11 @@ void releaseDisplayProbes() {
 }
 
 bool waylandDisplayAnswers(const std::string& name) {
-    const Library wayland("libwayland-client.so.0");
-    auto* connect = wayland.find<void*(const char*)>("wl_display_connect");
-    auto* disconnect = wayland.find<void(void*)>("wl_display_disconnect");
+    const Library wayland = openLibrary("libwayland-client.so.0");
+    auto* connect = lookUp<void*(const char*)>(wayland, "wl_display_connect");
+    auto* disconnect = lookUp<void(void*)>(wayland, "wl_display_disconnect");
     using Logger = void(const char*, va_list);
-    auto* setLogger = wayland.find<void(Logger*)>("wl_log_set_handler_client");
+    auto* setLogger = lookUp<void(Logger*)>(wayland, "wl_log_set_handler_client");
     if (connect == nullptr || disconnect == nullptr)
         return false;
     // Set anew whenever the library is loaded again: closing it here lets the toolkit start

@@ -1,18 +1,18 @@
 #include "platform/files.h"
 
 #include "platform/descriptor.h"
+#include "platform/environment.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <limits>
+#include <utility>
 
 namespace platform {
 
@@ -76,10 +76,8 @@ std::string absolutePathTidied(std::string path) {
 }
 
 std::string homeDirectory() {
-    const char* variable = std::getenv("HOME");
-    if (variable != nullptr && variable[0] == '/')
-        return absolutePathTidied(variable);
-    return absolutePathTidied(homeFromUserDatabase());
+    const std::string fromVariable = absolutePathTidied(environmentValue("HOME").value_or(""));
+    return fromVariable.empty() ? absolutePathTidied(homeFromUserDatabase()) : fromVariable;
 }
 
 std::string inHomeDirectory(std::string_view tail) {
@@ -99,44 +97,41 @@ bool isExecutableFile(const std::string& path) {
 }
 
 std::optional<std::vector<std::string>> listFolder(const std::string& path) {
-    DIR* folder = opendir(path.c_str());
-    if (folder == nullptr)
-        return std::nullopt;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(path, error);
     std::vector<std::string> names;
-    errno = 0;
-    while (const dirent* entry = readdir(folder)) {
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-            names.emplace_back(entry->d_name);
-        errno = 0;
-    }
-    const bool readFailed = errno != 0;
-    closedir(folder);
-    if (readFailed)
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        names.push_back(entry->path().filename().string());
+    if (error)
         return std::nullopt;
     return names;
+}
+
+ReadBytes readUpTo(int fd, std::size_t limit) {
+    ReadBytes result{std::string(limit, '\0'), false};
+    std::size_t size = 0;
+    while (size < limit) {
+        const ssize_t count = read(fd, result.bytes.data() + size, limit - size);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            result.failed = count < 0;
+            break;
+        }
+        size += static_cast<std::size_t>(count);
+    }
+    result.bytes.resize(size);
+    return result;
 }
 
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit) {
     const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid())
         return std::nullopt;
-    std::string content(limit, '\0');
-    std::size_t size = 0;
-    bool failed = false;
-    while (size < limit) {
-        const ssize_t count = read(file.get(), content.data() + size, limit - size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            failed = count < 0;
-            break;
-        }
-        size += static_cast<std::size_t>(count);
-    }
-    if (failed)
+    ReadBytes content = readUpTo(file.get(), limit);
+    if (content.failed)
         return std::nullopt;
-    content.resize(size);
-    return content;
+    return std::move(content.bytes);
 }
 
 std::optional<Moment> modificationTime(const std::string& path) {

@@ -33,6 +33,14 @@ bool isExecutableFile(const std::string& path);
 // order the system lists them; nothing when the folder cannot be read.
 std::optional<std::vector<std::string>> listFolder(const std::string& path);
 
+// What reads of `fd` give until `limit` bytes, the end of the file or a read that fails (on a
+// descriptor that does not wait, one that finds nothing more yet), interrupted reads retried.
+struct ReadBytes {
+    std::string bytes;
+    bool failed = false;
+};
+ReadBytes readUpTo(int fd, std::size_t limit);
+
 // The whole of a small file (a link followed), at most `limit` bytes of it; nothing when it
 // cannot be opened or read.
 std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit);

@@ -25,8 +25,8 @@ constexpr const char* kWindowWord = "window";
 // A folder of this user's that nobody else can enter.
 bool isPrivateFolder(const std::string& path) {
     struct stat info {};
-    return !path.empty() && path.starts_with('/') && lstat(path.c_str(), &info) == 0 &&
-           S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 077) == 0;
 }
 
 // Our folder inside `parent`, made private if missing; empty when it is not private.
@@ -86,19 +86,18 @@ bool askOnce(const std::string& path) {
     return sent;
 }
 
-} // namespace
-
+// The instance folder (platform/instance_lock.h); empty when none can be had.
 std::string instanceFolder() {
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-        std::string parent = environmentValue(variable).value_or("");
-        while (parent.size() > 1 && parent.ends_with('/'))
-            parent.pop_back();
+        const std::string parent = absolutePathTidied(environmentValue(variable).value_or(""));
         if (isPrivateFolder(parent))
             return ownFolderIn(parent);
     }
     const std::string cache = cacheFolder();
     return cache.empty() ? std::string() : ownFolderIn(cache);
 }
+
+} // namespace
 
 InstanceLock takeInstanceLock(bool showsWindow) {
     const std::string folder = instanceFolder();
@@ -166,12 +165,8 @@ int listenForFrontRequests(const std::string& path) {
 }
 
 bool takeFrontRequests(int listener) {
-    char buffer[64];
-    bool came = false;
-    ssize_t count = 0;
-    while ((count = read(listener, buffer, sizeof buffer)) > 0 || (count < 0 && errno == EINTR))
-        came = came || count > 0;
-    return came;
+    // As much as the FIFO holds, so every waiting request is taken at once.
+    return !readUpTo(listener, 64 * 1024).bytes.empty();
 }
 
 void stopListening(int listener) {

@@ -7,11 +7,11 @@
 
 namespace platform {
 
-// The installer's folder for files that last as long as a run: in $XDG_RUNTIME_DIR when that
-// is a private folder of the user's, else in $TMPDIR likewise (a Mac's per-user temporary
-// folder), else in ~/.cache; made private (0700) when missing. Empty when none can be had:
-// a folder that someone else owns or can enter is never used.
-std::string instanceFolder();
+// The lock and the FIFO live in the installer's folder for files that last as long as a run,
+// the instance folder: in $XDG_RUNTIME_DIR when that is a private folder of the user's, else in
+// $TMPDIR likewise (a Mac's per-user temporary folder), else in ~/.cache; made private (0700)
+// when missing. Without one there is neither: a folder that someone else owns or can enter is
+// never used.
 
 struct InstanceLock {
     enum class State {

@@ -1,5 +1,7 @@
 #include "platform/log_file.h"
 
+#include "platform/output.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,16 +60,8 @@ LogFile LogFile::create(const std::string& folder, const std::string& name) {
 }
 
 void LogFile::write(std::string_view bytes) {
-    while (file_.valid() && !bytes.empty()) {
-        const ssize_t count = ::write(file_.get(), bytes.data(), bytes.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            file_.close();
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
+    if (file_.valid() && !writeAll(file_.get(), bytes))
+        file_.close();
 }
 
 } // namespace platform

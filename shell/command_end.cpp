@@ -1,58 +1,39 @@
 #include "shell/command_end.h"
 
 #include <csignal>
+#include <utility>
 
 namespace {
 
 // strsignal words these differently from system to system ("Killed: 9" on macOS).
-const char* signalName(int signal) {
-    switch (signal) {
-    case SIGHUP:
-        return "Hangup";
-    case SIGINT:
-        return "Interrupt";
-    case SIGQUIT:
-        return "Quit";
-    case SIGILL:
-        return "Illegal instruction";
-    case SIGTRAP:
-        return "Trace/breakpoint trap";
-    case SIGABRT:
-        return "Aborted";
-    case SIGBUS:
-        return "Bus error";
-    case SIGFPE:
-        return "Floating point exception";
-    case SIGKILL:
-        return "Killed";
-    case SIGSEGV:
-        return "Segmentation fault";
-    case SIGPIPE:
-        return "Broken pipe";
-    case SIGALRM:
-        return "Alarm clock";
-    case SIGTERM:
-        return "Terminated";
-    case SIGUSR1:
-        return "User defined signal 1";
-    case SIGUSR2:
-        return "User defined signal 2";
-    case SIGXCPU:
-        return "CPU time limit exceeded";
-    case SIGXFSZ:
-        return "File size limit exceeded";
-    default:
-        return nullptr;
-    }
-}
+constexpr std::pair<int, const char*> kSignalNames[] = {
+    {SIGHUP, "Hangup"},
+    {SIGINT, "Interrupt"},
+    {SIGQUIT, "Quit"},
+    {SIGILL, "Illegal instruction"},
+    {SIGTRAP, "Trace/breakpoint trap"},
+    {SIGABRT, "Aborted"},
+    {SIGBUS, "Bus error"},
+    {SIGFPE, "Floating point exception"},
+    {SIGKILL, "Killed"},
+    {SIGSEGV, "Segmentation fault"},
+    {SIGPIPE, "Broken pipe"},
+    {SIGALRM, "Alarm clock"},
+    {SIGTERM, "Terminated"},
+    {SIGUSR1, "User defined signal 1"},
+    {SIGUSR2, "User defined signal 2"},
+    {SIGXCPU, "CPU time limit exceeded"},
+    {SIGXFSZ, "File size limit exceeded"},
+};
 
 } // namespace
 
 std::string howItEnded(const ShellResult& result) {
     if (result.signal > 0) {
         std::string words = "ended by signal " + std::to_string(result.signal);
-        if (const char* name = signalName(result.signal))
-            words += " (" + std::string(name) + ")";
+        for (const auto& [signal, name] : kSignalNames)
+            if (signal == result.signal)
+                words += " (" + std::string(name) + ")";
         return words;
     }
     if (result.exitStatus >= 0)

@@ -72,18 +72,12 @@ std::optional<Slot> aboutToStart() {
     return slot;
 }
 
-void started(Slot slot, pid_t session) {
-    sessions[slot].store(session);
+void started(Slot slot, std::optional<pid_t> session) {
+    sessions[slot].store(session.value_or(0));
     spawning.fetch_sub(1);
     // A stop that came meanwhile and already looked may have found no session yet.
-    if (stopping.load())
-        kill(-session, SIGTERM);
-    releaseStopSignals();
-}
-
-void notStarted(Slot slot) {
-    sessions[slot].store(0);
-    spawning.fetch_sub(1);
+    if (session && stopping.load())
+        kill(-*session, SIGTERM);
     releaseStopSignals();
 }
 

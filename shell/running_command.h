@@ -11,14 +11,16 @@ namespace running_command {
 
 using Slot = int;
 
-// Shell runner side, on the thread that runs the command. Until started() or notStarted(),
-// the stop signals wait on this thread, and a stop on another waits for the child's session
-// to be known, so a command spawned just as a stop comes is never left behind. The slot the
-// command will hold, or nothing when a stop has already come (then nothing may be started,
-// and neither call follows).
+// Shell runner side, on the thread that runs the command. Until started(), the stop signals
+// wait on this thread, and a stop on another waits for the child's session to be known, so a
+// command spawned just as a stop comes is never left behind. The slot the command will hold,
+// or nothing when a stop has already come (then nothing may be started, and started() does
+// not follow).
 std::optional<Slot> aboutToStart();
-void started(Slot slot, pid_t session);
-void notStarted(Slot slot);
+
+// The spawn is over: `session` is the new command's, or nothing when it could not be started
+// (then its slot is free again).
+void started(Slot slot, std::optional<pid_t> session);
 
 // Called once the shell has ended but before it is reaped, so its number cannot have been
 // handed out again: a stop from here on leaves its session alone, and so whatever the command

@@ -1,8 +1,8 @@
 #include "shell/shell.h"
 
 #include "platform/descriptor.h"
+#include "platform/files.h"
 #include "shell/command_observer.h"
-#include "shell/output_drain.h"
 #include "shell/running_command.h"
 #include "shell/shown_text.h"
 #include "shell/spawn.h"
@@ -69,11 +69,9 @@ class Shell {
                                    const_cast<char*>(commandLine.c_str()), nullptr};
         const std::optional<pid_t> pid =
             spawn::inNewSession(program.c_str(), arguments, -1, output, answer);
-        if (!pid) {
-            running_command::notStarted(*slot);
+        running_command::started(*slot, pid);
+        if (!pid)
             return std::nullopt;
-        }
-        running_command::started(*slot, *pid);
         return Shell(*pid, *slot);
     }
 
@@ -92,44 +90,24 @@ class Shell {
     Shell(pid_t pid, running_command::Slot slot) : pid_(pid), slot_(slot) {}
 
     // Looks without reaping first: until its slot is free, a stop may signal its number, which
-    // must not be handed out again meanwhile.
+    // must not be handed out again meanwhile. A shell that cannot be looked at counts as ended,
+    // without a status. Asked only until it has ended: the slot, once freed, may soon belong to
+    // another command.
     bool ended(int options) {
         siginfo_t info{};
-        if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | options) != 0) {
-            if (errno == EINTR)
-                return false;
-            return finish(std::nullopt);
-        }
-        if (info.si_pid == 0)
+        const bool looked =
+            waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT | options) == 0;
+        const bool stillRunning = looked && info.si_pid == 0;
+        if (stillRunning || (!looked && errno == EINTR))
             return false;
-        if (!release())
-            return finish(std::nullopt);
-        int status = 0;
-        while (waitpid(pid_, &status, 0) < 0)
-            if (errno != EINTR)
-                return finish(std::nullopt);
-        return finish(status);
-    }
-
-    // Frees the slot, once: it may belong to another command soon after. Whether the shell
-    // may be reaped.
-    bool release() {
-        if (released_)
-            return true;
-        released_ = true;
-        return running_command::releaseBeforeReaping(slot_);
-    }
-
-    bool finish(std::optional<int> status) {
-        release();
         ended_ = true;
-        status_ = status;
+        if (running_command::releaseBeforeReaping(slot_) && looked)
+            status_ = spawn::reap(pid_);
         return true;
     }
 
     pid_t pid_;
     running_command::Slot slot_;
-    bool released_ = false;
     bool ended_ = false;
     std::optional<int> status_;
 };
@@ -145,12 +123,9 @@ void keepChildStatuses() {
     const bool reapedBySystem =
         current.sa_handler == SIG_IGN ||
         (current.sa_handler == SIG_DFL && (current.sa_flags & SA_NOCLDWAIT));
-    if (!reapedBySystem)
-        return;
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(SIGCHLD, &standard, nullptr);
+    // signal() sets the action anew, without the no-wait flag.
+    if (reapedBySystem)
+        std::signal(SIGCHLD, SIG_DFL);
 }
 
 ShellResult couldNotStart() {
@@ -163,18 +138,23 @@ ShellResult couldNotStart() {
 // may hold the pipe open, so only what is there now is read.
 std::string readAnswer(int fd) {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-    std::string answer(kKeptAnswer, '\0');
-    std::size_t size = 0;
-    while (size < answer.size()) {
-        const ssize_t count = read(fd, answer.data() + size, answer.size() - size);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        size += static_cast<std::size_t>(count);
-    }
-    answer.resize(size);
-    return answer;
+    return platform::readUpTo(fd, kKeptAnswer).bytes;
+}
+
+// The shell starts cat in the background and exits at once, so cat belongs to init from the
+// start and no one has to wait for it. A background job's standard input is the null device,
+// whatever it was: the stream goes to cat on another descriptor.
+constexpr const char* kDrain = "exec 3<&0 </dev/null; /bin/cat <&3 >/dev/null 3<&- &";
+
+// Hands the read end of the output to a detached process that reads and discards until every
+// writer has closed it, and returns once that process is on its own (the caller then closes
+// its copy). Whoever still writes neither blocks on a full pipe nor dies of a broken one,
+// during the run or after the installer has ended, and nothing piles up in memory or on disk.
+void leaveDraining(int readEnd) {
+    char* const arguments[] = {const_cast<char*>("/bin/sh"), const_cast<char*>("-c"),
+                               const_cast<char*>(kDrain), nullptr};
+    if (const std::optional<pid_t> starter = spawn::inNewSession("/bin/sh", arguments, readEnd, -1))
+        spawn::reap(*starter);
 }
 
 // A tail cut inside a line starts at the next one, so no half line passes for a whole.
@@ -217,7 +197,7 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     // output is read and dropped elsewhere, so it can go on writing after the installer ends.
     result.outputHeldOpen = read.heldOpen;
     if (read.heldOpen)
-        output_drain::leaveDraining(channel->read.get());
+        leaveDraining(channel->read.get());
     // Closed before waiting: should reading have stopped early, a child still writing gets a
     // broken pipe instead of blocking for ever.
     channel->read.close();

@@ -1,5 +1,6 @@
 // Starting a program the way the runner starts every process of its own: in a new session
-// without a terminal, signals at their defaults, and only the descriptors it is handed.
+// without a terminal, signals at their defaults, and only the descriptors it is handed; and
+// waiting for it.
 #pragma once
 
 #include <optional>
@@ -16,5 +17,9 @@ namespace spawn {
 // started; a missing or non-executable program is reported here rather than as a status.
 std::optional<pid_t> inNewSession(const char* program, char* const arguments[], int input,
                                   int output, int answer = -1);
+
+// Waits for the child to end and reaps it: its wait status, or nothing when there is none to
+// read.
+std::optional<int> reap(pid_t child);
 
 } // namespace spawn

@@ -2,13 +2,9 @@
 
 namespace spawn::system {
 
-short extraFlags() {
-    return 0;
-}
-
 // glibc 2.34 and later; it also catches descriptors that other code opened without
 // close-on-exec.
-bool closeFrom(posix_spawn_file_actions_t* actions, int from) {
+bool closeFrom(posix_spawn_file_actions_t* actions, short&, int from) {
     return posix_spawn_file_actions_addclosefrom_np(actions, from) == 0;
 }
 

@@ -2,12 +2,10 @@
 
 namespace spawn::system {
 
-// Only the descriptors the file actions name reach the child, whoever opened the others.
-short extraFlags() {
-    return POSIX_SPAWN_CLOEXEC_DEFAULT;
-}
-
-bool closeFrom(posix_spawn_file_actions_t*, int) {
+// Only the descriptors the file actions name reach the child, whoever opened the others; those
+// below `from` are all named.
+bool closeFrom(posix_spawn_file_actions_t*, short& flags, int) {
+    flags |= POSIX_SPAWN_CLOEXEC_DEFAULT;
     return true;
 }
 

@@ -6,11 +6,9 @@
 
 namespace spawn::system {
 
-// Flags every spawn adds to its own.
-short extraFlags();
-
-// Adds to the actions the closing of every descriptor from `from` up, where the system has
-// such an action; false when adding it failed.
-bool closeFrom(posix_spawn_file_actions_t* actions, int from);
+// Keeps every descriptor from `from` up out of the child, whoever opened it: by an action
+// added to `actions` or by a flag added to the spawn's `flags`, whichever the system has.
+// False when adding it failed.
+bool closeFrom(posix_spawn_file_actions_t* actions, short& flags, int from);
 
 } // namespace spawn::system
