@@ -123,9 +123,13 @@ void keepChildStatuses() {
     const bool reapedBySystem =
         current.sa_handler == SIG_IGN ||
         (current.sa_handler == SIG_DFL && (current.sa_flags & SA_NOCLDWAIT));
-    // signal() sets the action anew, without the no-wait flag.
-    if (reapedBySystem)
-        std::signal(SIGCHLD, SIG_DFL);
+    if (!reapedBySystem)
+        return;
+    // Set anew with sigaction, which says exactly which flags go: the no-wait flag among them.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGCHLD, &standard, nullptr);
 }
 
 ShellResult couldNotStart() {
