@@ -2,20 +2,17 @@
 
 #include "app/exit_status.h"
 #include "app/log_location.h"
+#include "platform/output.h"
 #include "platform/program.h"
 #include "setup/flags.h"
 
-#include <cstdio>
+#include <unistd.h>
 
 namespace arguments {
 
 namespace {
 
 constexpr const char* kProgram = platform::programName;
-
-void print(std::FILE* stream, const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stream);
-}
 
 } // namespace
 
@@ -73,13 +70,13 @@ std::optional<int> answer(int argc, char** argv) {
     case Request::run:
         return std::nullopt;
     case Request::help:
-        print(stdout, helpText());
+        platform::writeAll(STDOUT_FILENO, helpText());
         break;
     case Request::version:
-        print(stdout, versionText());
+        platform::writeAll(STDOUT_FILENO, versionText());
         break;
     case Request::unknown:
-        print(stderr, unknownArgumentLine(parsed.unknown));
+        platform::writeAll(STDERR_FILENO, unknownArgumentLine(parsed.unknown));
         return exit_status::usageOrDisplay;
     }
     return exit_status::allDone;
