@@ -95,8 +95,8 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       width_(widthForText(this)), wrapWidth_(width_ - kInsets.left() - kInsets.right() - 2),
-      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), linesArea_(new QWidget),
-      linesLayout_(new QVBoxLayout(linesArea_)), buttons_(new QHBoxLayout),
+      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), scroll_(new QScrollArea),
+      linesArea_(new QWidget), linesLayout_(new QVBoxLayout(linesArea_)), buttons_(new QHBoxLayout),
       cancel_(new QPushButton(kCancelTitle)) {
     setWindowTitle(kTitle);
     layout_->setContentsMargins(kInsets);
@@ -110,7 +110,19 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     linesLayout_->setSpacing(kSpacing);
     linesLayout_->addStretch(1);
     linesArea_->setAutoFillBackground(false);
-    layout_->addWidget(linesArea_);
+    // The scroll bar shows only once the lines are taller than the screen has room for; the
+    // lines are laid out again beside it.
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    // The lines in it take the focus themselves, one by one.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    // The newest line is the one to see while the lines scroll.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
+    scroll_->setWidget(linesArea_);
+    layout_->addWidget(scroll_);
 
     // The buttons stand at the trailing edge, Cancel and then Close last, where the eye
     // looks for the way out.
@@ -275,7 +287,7 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
                              noteFont, LineColor::label, wrapWidth_);
     final->applyColor(palette());
     // Above the buttons, out of the scroll area: always in sight.
-    layout_->insertWidget(layout_->indexOf(linesHolder()) + 1, final, 0, Qt::AlignLeft);
+    layout_->insertWidget(layout_->indexOf(scroll_) + 1, final, 0, Qt::AlignLeft);
     QWidget::setTabOrder(final, cancel_);
     final->show();
     lines_.push_back({final, nullptr, nullptr, {}});
@@ -427,22 +439,15 @@ void InstallerWindow::changeEvent(QEvent* event) {
 }
 
 void InstallerWindow::fit() {
-    int linesHeight = layOutLines();
-    if (scroll_ != nullptr)
-        scroll_->setFixedHeight(linesHeight);
+    const int linesHeight =
+        std::max(0, linesLayout_->totalHeightForWidth(width_ - kInsets.left() - kInsets.right()));
+    scroll_->setFixedHeight(linesHeight);
     const auto needed = [this] {
         return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(width_)
                                             : layout_->totalSizeHint().height();
     };
     int height = std::max(kHeight, needed());
     if (const int room = roomOnScreen(); height > room) {
-        if (scroll_ == nullptr) {
-            makeScrollArea();
-            // Narrower now, by the scroll bar: taller.
-            linesHeight = layOutLines();
-            scroll_->setFixedHeight(linesHeight);
-            height = std::max(kHeight, needed());
-        }
         scroll_->setFixedHeight(std::max(kLeastLinesHeight, linesHeight - (height - room)));
         height = std::max(kHeight, needed());
     }
@@ -451,45 +456,6 @@ void InstallerWindow::fit() {
     setFixedSize(width_, height);
     if (isVisible())
         centre();
-}
-
-int InstallerWindow::layOutLines() {
-    const int bar = scroll_ != nullptr ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
-    const int width = width_ - kInsets.left() - kInsets.right() - bar;
-    const int height = std::max(0, linesLayout_->totalHeightForWidth(width));
-    // In the scroll area the lines get exactly the size their text needs at the width they
-    // are shown at: a line given less would scroll inside itself, out of step with the
-    // scroll bar, and its end would never come into view.
-    if (scroll_ != nullptr)
-        linesArea_->setFixedSize(width, height);
-    else
-        linesArea_->setFixedHeight(height);
-    return height;
-}
-
-void InstallerWindow::makeScrollArea() {
-    if (scroll_ != nullptr)
-        return;
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Always there, so that the lines' width never changes under them.
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->viewport()->setAutoFillBackground(false);
-    // The lines in it take the focus themselves, one by one.
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    // The newest line is the one to see while the lines scroll.
-    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
-    // The scroll area takes the lines' place.
-    delete layout_->replaceWidget(linesArea_, scroll_, Qt::FindDirectChildrenOnly);
-    scroll_->setWidget(linesArea_);
-    scroll_->show();
-    linesArea_->show();
-}
-
-QWidget* InstallerWindow::linesHolder() const {
-    return scroll_ != nullptr ? static_cast<QWidget*>(scroll_) : linesArea_;
 }
 
 int InstallerWindow::roomOnScreen() const {

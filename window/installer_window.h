@@ -1,4 +1,4 @@
-// The installer's window on Qt Widgets: the heading, the status lines (in a scroll area once
+// The installer's window on Qt Widgets: the heading, the status lines (which scroll once
 // they are taller than the screen has room for), and below them the final line, the details
 // of a failure and the buttons, which stay in sight however long the lines get. While the run
 // goes on it offers Cancel; once it has ended, Close, and after a failure what the user can do
@@ -74,7 +74,7 @@ class InstallerWindow final : public QDialog, public RunView {
 
     // What the window is made of, for tests and for whoever looks at it.
     QLabel* heading() const { return heading_; }
-    // Made only when the lines need more room than the screen has.
+    // Its scroll bar shows only when the lines need more room than the screen has.
     QScrollArea* scrollArea() const { return scroll_; }
     // Offered while the run goes on, where Close stands once it has ended.
     QPushButton* cancelButton() const { return cancel_; }
@@ -138,14 +138,8 @@ class InstallerWindow final : public QDialog, public RunView {
     // Keeps the width, grows taller for the lines up to the screen's available height (the
     // lines scroll beyond it), and centres the window again when its height changed.
     void fit();
-    // Sizes the lines for the width they are shown at; returns their height.
-    int layOutLines();
     void centre();
     int roomOnScreen() const;
-    // Puts the lines in a scroll area, the first time they need one.
-    void makeScrollArea();
-    // The scroll area once there is one, else the lines' own widget.
-    QWidget* linesHolder() const;
 
     // Grows with the text size, never past the screen's width.
     const int width_;
@@ -153,8 +147,8 @@ class InstallerWindow final : public QDialog, public RunView {
     const int wrapWidth_;
     QVBoxLayout* layout_;
     QLabel* heading_;
+    QScrollArea* scroll_;
     QWidget* linesArea_;
-    QScrollArea* scroll_ = nullptr;
     QVBoxLayout* linesLayout_;
     QHBoxLayout* buttons_;
     QPushButton* cancel_;
