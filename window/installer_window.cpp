@@ -162,7 +162,7 @@ QFont InstallerWindow::fontOfSize(double designSize, QFont::Weight weight) const
 void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
     runOnMainSync([&] {
         const Line line = addLine(kRunningMark + title, LineColor::label, LineSize::title);
-        setBusy(line, true);
+        startClock(line);
         steps_.push_back({index, line, title});
     });
 }
@@ -174,7 +174,7 @@ void InstallerWindow::stepEnded(std::size_t index, bool ok, const std::string& n
                          [index](const ShownStep& step) { return step.index == index; });
         if (shown == steps_.rend())
             return;
-        setBusy(shown->line, false);
+        stopClock();
         setLineText(shown->line, (ok ? kDoneMark : kFailedMark) + shown->title);
         addLine(note, ok ? LineColor::secondaryLabel : LineColor::systemRed, LineSize::note);
     });
@@ -208,7 +208,7 @@ InstallerWindow::Line InstallerWindow::addLine(const std::string& text, LineColo
     row->setSpacing(kSpacing);
     row->addWidget(line, 1, Qt::AlignLeft);
     linesLayout_->insertLayout(linesLayout_->count() - 1, row);
-    lines_.push_back({line, row, nullptr, {}});
+    lines_.push_back({line, row});
     // Tab goes through the lines before it reaches the buttons.
     QWidget::setTabOrder(line, cancel_);
     // Shown now, not on a later turn of the loop, so that fitting the window counts it.
@@ -224,44 +224,37 @@ void InstallerWindow::setLineText(Line line, const std::string& text) {
     fit();
 }
 
-void InstallerWindow::setBusy(Line line, bool busy) {
-    Row& row = lines_.at(line);
-    if (busy == (row.busy != nullptr))
-        return;
-    if (busy) {
-        row.busy = new QLabel(elapsedText(0));
-        row.busy->setFont(fontOfSize(kNoteSize));
-        row.busy->setAccessibleName(kBusyName);
-        QPalette dimmed = row.busy->palette();
-        dimmed.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, palette()));
-        row.busy->setPalette(dimmed);
-        row.busySince.start();
-        row.layout->addWidget(row.busy, 0, Qt::AlignVCenter);
-        row.busy->show();
-        ticker_.start();
-    } else {
-        row.layout->removeWidget(row.busy);
-        delete row.busy;
-        row.busy = nullptr;
-    }
+void InstallerWindow::startClock(Line line) {
+    clock_ = new QLabel(elapsedText(0));
+    clock_->setFont(fontOfSize(kNoteSize));
+    clock_->setAccessibleName(kBusyName);
+    QPalette dimmed = clock_->palette();
+    dimmed.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, palette()));
+    clock_->setPalette(dimmed);
+    clockLine_ = line;
+    clockSince_.start();
+    lines_.at(line).layout->addWidget(clock_, 0, Qt::AlignVCenter);
+    clock_->show();
+    ticker_.start();
     fit();
 }
 
+void InstallerWindow::stopClock() {
+    ticker_.stop();
+    // Gone from its row with it.
+    delete clock_;
+    clock_ = nullptr;
+}
+
 void InstallerWindow::tick() {
-    bool anyBusy = false;
-    for (const Row& row : lines_)
-        if (row.busy != nullptr) {
-            row.busy->setText(elapsedText(row.busySince.elapsed()));
-            anyBusy = true;
-        }
-    if (!anyBusy)
-        ticker_.stop();
+    clock_->setText(elapsedText(clockSince_.elapsed()));
 }
 
 void InstallerWindow::removeLinesFrom(Line first) {
+    if (clock_ != nullptr && clockLine_ >= first)
+        stopClock();
     while (lines_.size() > first) {
         Row& row = lines_.back();
-        delete row.busy;
         delete row.layout;
         delete row.text;
         lines_.pop_back();
@@ -290,7 +283,7 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
     layout_->insertWidget(layout_->indexOf(scroll_) + 1, final, 0, Qt::AlignLeft);
     QWidget::setTabOrder(final, cancel_);
     final->show();
-    lines_.push_back({final, nullptr, nullptr, {}});
+    lines_.push_back({final, nullptr});
     if (closesWhenRunEnds_) {
         accept();
         return;
@@ -305,7 +298,10 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
     // Each is made only now, when it is offered, and stands before Close.
     const auto offer = [this](const char* title) {
         auto* button = new QPushButton(title);
+        // Return and Enter press Close, wherever the focus is.
+        button->setAutoDefault(false);
         buttons_->insertWidget(buttons_->indexOf(cancel_), button);
+        button->show();
         return button;
     };
     if (!end.allDone()) {
@@ -341,15 +337,9 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
         }
     }
     close_ = offer(kCloseTitle);
+    close_->setAutoDefault(true);
     close_->setDefault(true);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-    for (QPushButton* button : {copy_, page_, detailsButton_, tryAgain_, close_}) {
-        if (button == nullptr)
-            continue;
-        // Return and Enter press Close, wherever the focus is.
-        button->setAutoDefault(button == close_);
-        button->show();
-    }
     cancel_->hide();
     if (focusFree)
         close_->setFocus();
@@ -385,21 +375,19 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
 }
 
 void InstallerWindow::takeAwayActionsAfterRun() {
+    cancel_->show();
     const std::initializer_list<QWidget*> actions{copy_,     page_,  detailsButton_,
                                                   tryAgain_, close_, detailsPanel_};
-    cancel_->show();
-    // The keyboard stays with the buttons rather than falling to the first line of text.
-    for (QWidget* action : actions)
-        if (action != nullptr && (action == focusWidget() || action->isAncestorOf(focusWidget())))
-            cancel_->setFocus();
     for (QWidget* action : actions) {
         if (action == nullptr)
             continue;
+        // The keyboard stays with the buttons rather than falling to the first line of text.
+        if (action->isAncestorOf(focusWidget()))
+            cancel_->setFocus();
         action->hide();
         // Later: Try Again may be the very button whose press brought us here.
         action->deleteLater();
     }
-    delete logPath_;
     copy_ = page_ = detailsButton_ = tryAgain_ = close_ = nullptr;
     detailsPanel_ = nullptr;
     details_ = nullptr;

@@ -64,8 +64,6 @@ class InstallerWindow final : public QDialog, public RunView {
     // Appends a status line (a title 14, a note 12, at the usual default font) and returns it.
     Line addLine(const std::string& text, LineColor color, LineSize size);
     void setLineText(Line line, const std::string& text);
-    // The seconds a running step has taken, beside its line.
-    void setBusy(Line line, bool busy);
     // Takes away this line and every line after it, the final line included.
     void removeLinesFrom(Line first);
 
@@ -93,7 +91,7 @@ class InstallerWindow final : public QDialog, public RunView {
     std::size_t lineCount() const { return lines_.size(); }
     StatusLine* statusLine(Line line) const { return lines_.at(line).text; }
     // The time a running step has taken so far, beside its line.
-    QLabel* busyIndicator(Line line) const { return lines_.at(line).busy; }
+    QLabel* busyIndicator(Line line) const { return line == clockLine_ ? clock_ : nullptr; }
 
   signals:
     // The user stops the run before its end: Cancel, or the close box while it goes on.
@@ -119,12 +117,12 @@ class InstallerWindow final : public QDialog, public RunView {
         StatusLine* text;
         // Null for the final line, which stands above the buttons, not among the lines.
         QHBoxLayout* layout;
-        QLabel* busy;
-        QElapsedTimer busySince;
     };
 
     QFont fontOfSize(double designSize, QFont::Weight weight = QFont::Normal) const;
-    // Shows the seconds each running step has taken.
+    // The seconds the running step (one at a time) has taken, beside its line.
+    void startClock(Line line);
+    void stopClock();
     void tick();
     // The final line, then Close and the actions after a failure (or closing, when the window
     // closes as the run ends).
@@ -160,6 +158,9 @@ class InstallerWindow final : public QDialog, public RunView {
     QWidget* detailsPanel_ = nullptr;
     QPlainTextEdit* details_ = nullptr;
     StatusLine* logPath_ = nullptr;
+    QLabel* clock_ = nullptr;
+    Line clockLine_ = 0;
+    QElapsedTimer clockSince_;
     QTimer ticker_;
     bool running_ = true;
     bool allDone_ = false;
