@@ -71,16 +71,12 @@ QString qtText(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-const QScreen* screenOf(const QWidget* widget) {
-    return widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
-}
-
 // Wider as the platform's text is larger than the usual default font, which the window's
 // layout was drawn for; never narrower, and never wider than the screen.
 int widthForText(const QWidget* window) {
     const double pixels = QFontInfo(QApplication::font()).pixelSize();
     const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kUsualDefaultSize)));
-    const QScreen* shown = screenOf(window);
+    const QScreen* shown = window->screen();
     return shown != nullptr ? std::min(wanted, shown->availableGeometry().width()) : wanted;
 }
 
@@ -322,9 +318,9 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
         }
         // Shows the details, or hides them again.
         detailsButton_ = offer(kDetailsTitle);
-        QWidget* panel = makeDetails(end);
-        connect(detailsButton_, &QPushButton::clicked, this, [this, panel] {
-            panel->setVisible(!panel->isVisible());
+        makeDetails(end);
+        connect(detailsButton_, &QPushButton::clicked, this, [this] {
+            detailsPanel_->setVisible(!detailsPanel_->isVisible());
             fit();
         });
         if (end.tryAgain) {
@@ -345,7 +341,7 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
         close_->setFocus();
 }
 
-QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
+void InstallerWindow::makeDetails(const RunEnd& end) {
     detailsPanel_ = new QWidget;
     auto* column = new QVBoxLayout(detailsPanel_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -371,7 +367,6 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
     detailsPanel_->hide();
     // Under the final line, above the buttons.
     layout_->insertWidget(layout_->indexOf(buttons_), detailsPanel_);
-    return detailsPanel_;
 }
 
 void InstallerWindow::takeAwayActionsAfterRun() {
@@ -447,7 +442,7 @@ void InstallerWindow::fit() {
 }
 
 int InstallerWindow::roomOnScreen() const {
-    const QScreen* shown = screenOf(this);
+    const QScreen* shown = screen();
     if (shown == nullptr)
         return INT_MAX;
     const int frame = std::max(kAssumedFrame, frameGeometry().height() - geometry().height());
@@ -463,7 +458,7 @@ void InstallerWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void InstallerWindow::centre() {
-    const QScreen* shown = screenOf(this);
+    const QScreen* shown = screen();
     if (shown == nullptr)
         return;
     const QRect area = shown->availableGeometry();

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <functional>
 #include <vector>
 
 class QHBoxLayout;
@@ -132,7 +131,8 @@ class InstallerWindow final : public QDialog, public RunView {
     void offerActionsAfterRun(const RunEnd& end);
     // Back to the state of a run going on: the actions after the run give way to Cancel.
     void takeAwayActionsAfterRun();
-    QWidget* makeDetails(const RunEnd& end);
+    // The details panel, hidden until Details shows it.
+    void makeDetails(const RunEnd& end);
     // Keeps the width, grows taller for the lines up to the screen's available height (the
     // lines scroll beyond it), and centres the window again when its height changed.
     void fit();

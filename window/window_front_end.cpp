@@ -4,7 +4,6 @@
 
 #include "platform/instance_lock.h"
 #include "window/bring_to_front.h"
-#include "window/display_check.h"
 #include "window/installer_window.h"
 #include "window/window_loop.h"
 
