@@ -20,23 +20,16 @@ std::string valueOf(const DisplayWorld& world, const char* name) {
     return world.environment(name).value_or("");
 }
 
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
-        parts.push_back(text.substr(start, end - start));
-    parts.push_back(text.substr(start));
-    return parts;
-}
-
 // The platforms to try, in order: QT_QPA_PLATFORM's list when it names one; else the
 // toolkit's own choice from the session type (Wayland first in a Wayland session, except on
 // GNOME, where the toolkit prefers X11), then whichever other display the environment names.
 std::vector<std::string> platformsToTry(const DisplayWorld& world) {
-    const std::string named = valueOf(world, "QT_QPA_PLATFORM");
-    if (!named.empty())
-        return split(named, ';');
     std::vector<std::string> order;
+    if (const std::string named = valueOf(world, "QT_QPA_PLATFORM"); !named.empty()) {
+        for (const QString& platform : QString::fromStdString(named).split(';'))
+            order.push_back(platform.toStdString());
+        return order;
+    }
     const std::string session = valueOf(world, "XDG_SESSION_TYPE");
     const bool gnome = QString::fromStdString(valueOf(world, "XDG_CURRENT_DESKTOP") +
                                               valueOf(world, "XDG_SESSION_DESKTOP"))
@@ -104,12 +97,11 @@ QtMessageHandler previousHandler = nullptr;
 std::string startingPlatform;
 CannotStart startFailed = nullptr;
 
-void startHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void startHandler(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtFatalMsg)
         startFailed("the window system did not start" + (startingPlatform.empty()
                                                              ? std::string()
                                                              : " on \"" + startingPlatform + "\""));
-    (void)context;
     std::lock_guard<std::mutex> hold(heldLock);
     held.push_back(text.toStdString());
 }

@@ -71,16 +71,12 @@ QString qtText(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-const QScreen* screenOf(const QWidget* widget) {
-    return widget->screen() != nullptr ? widget->screen() : QGuiApplication::primaryScreen();
-}
-
 // Wider as the platform's text is larger than the usual default font, which the window's
 // layout was drawn for; never narrower, and never wider than the screen.
 int widthForText(const QWidget* window) {
     const double pixels = QFontInfo(QApplication::font()).pixelSize();
     const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kUsualDefaultSize)));
-    const QScreen* shown = screenOf(window);
+    const QScreen* shown = window->screen();
     return shown != nullptr ? std::min(wanted, shown->availableGeometry().width()) : wanted;
 }
 
@@ -95,8 +91,8 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       width_(widthForText(this)), wrapWidth_(width_ - kInsets.left() - kInsets.right() - 2),
-      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), linesArea_(new QWidget),
-      linesLayout_(new QVBoxLayout(linesArea_)), buttons_(new QHBoxLayout),
+      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), scroll_(new QScrollArea),
+      linesArea_(new QWidget), linesLayout_(new QVBoxLayout(linesArea_)), buttons_(new QHBoxLayout),
       cancel_(new QPushButton(kCancelTitle)) {
     setWindowTitle(kTitle);
     layout_->setContentsMargins(kInsets);
@@ -110,7 +106,19 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     linesLayout_->setSpacing(kSpacing);
     linesLayout_->addStretch(1);
     linesArea_->setAutoFillBackground(false);
-    layout_->addWidget(linesArea_);
+    // The scroll bar shows only once the lines are taller than the screen has room for; the
+    // lines are laid out again beside it.
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    // The lines in it take the focus themselves, one by one.
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    // The newest line is the one to see while the lines scroll.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
+    scroll_->setWidget(linesArea_);
+    layout_->addWidget(scroll_);
 
     // The buttons stand at the trailing edge, Cancel and then Close last, where the eye
     // looks for the way out.
@@ -150,7 +158,7 @@ QFont InstallerWindow::fontOfSize(double designSize, QFont::Weight weight) const
 void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
     runOnMainSync([&] {
         const Line line = addLine(kRunningMark + title, LineColor::label, LineSize::title);
-        setBusy(line, true);
+        startClock(line);
         steps_.push_back({index, line, title});
     });
 }
@@ -162,7 +170,7 @@ void InstallerWindow::stepEnded(std::size_t index, bool ok, const std::string& n
                          [index](const ShownStep& step) { return step.index == index; });
         if (shown == steps_.rend())
             return;
-        setBusy(shown->line, false);
+        stopClock();
         setLineText(shown->line, (ok ? kDoneMark : kFailedMark) + shown->title);
         addLine(note, ok ? LineColor::secondaryLabel : LineColor::systemRed, LineSize::note);
     });
@@ -196,7 +204,7 @@ InstallerWindow::Line InstallerWindow::addLine(const std::string& text, LineColo
     row->setSpacing(kSpacing);
     row->addWidget(line, 1, Qt::AlignLeft);
     linesLayout_->insertLayout(linesLayout_->count() - 1, row);
-    lines_.push_back({line, row, nullptr, {}});
+    lines_.push_back({line, row});
     // Tab goes through the lines before it reaches the buttons.
     QWidget::setTabOrder(line, cancel_);
     // Shown now, not on a later turn of the loop, so that fitting the window counts it.
@@ -212,44 +220,37 @@ void InstallerWindow::setLineText(Line line, const std::string& text) {
     fit();
 }
 
-void InstallerWindow::setBusy(Line line, bool busy) {
-    Row& row = lines_.at(line);
-    if (busy == (row.busy != nullptr))
-        return;
-    if (busy) {
-        row.busy = new QLabel(elapsedText(0));
-        row.busy->setFont(fontOfSize(kNoteSize));
-        row.busy->setAccessibleName(kBusyName);
-        QPalette dimmed = row.busy->palette();
-        dimmed.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, palette()));
-        row.busy->setPalette(dimmed);
-        row.busySince.start();
-        row.layout->addWidget(row.busy, 0, Qt::AlignVCenter);
-        row.busy->show();
-        ticker_.start();
-    } else {
-        row.layout->removeWidget(row.busy);
-        delete row.busy;
-        row.busy = nullptr;
-    }
+void InstallerWindow::startClock(Line line) {
+    clock_ = new QLabel(elapsedText(0));
+    clock_->setFont(fontOfSize(kNoteSize));
+    clock_->setAccessibleName(kBusyName);
+    QPalette dimmed = clock_->palette();
+    dimmed.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, palette()));
+    clock_->setPalette(dimmed);
+    clockLine_ = line;
+    clockSince_.start();
+    lines_.at(line).layout->addWidget(clock_, 0, Qt::AlignVCenter);
+    clock_->show();
+    ticker_.start();
     fit();
 }
 
+void InstallerWindow::stopClock() {
+    ticker_.stop();
+    // Gone from its row with it.
+    delete clock_;
+    clock_ = nullptr;
+}
+
 void InstallerWindow::tick() {
-    bool anyBusy = false;
-    for (const Row& row : lines_)
-        if (row.busy != nullptr) {
-            row.busy->setText(elapsedText(row.busySince.elapsed()));
-            anyBusy = true;
-        }
-    if (!anyBusy)
-        ticker_.stop();
+    clock_->setText(elapsedText(clockSince_.elapsed()));
 }
 
 void InstallerWindow::removeLinesFrom(Line first) {
+    if (clock_ != nullptr && clockLine_ >= first)
+        stopClock();
     while (lines_.size() > first) {
         Row& row = lines_.back();
-        delete row.busy;
         delete row.layout;
         delete row.text;
         lines_.pop_back();
@@ -275,10 +276,10 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
                              noteFont, LineColor::label, wrapWidth_);
     final->applyColor(palette());
     // Above the buttons, out of the scroll area: always in sight.
-    layout_->insertWidget(layout_->indexOf(linesHolder()) + 1, final, 0, Qt::AlignLeft);
+    layout_->insertWidget(layout_->indexOf(scroll_) + 1, final, 0, Qt::AlignLeft);
     QWidget::setTabOrder(final, cancel_);
     final->show();
-    lines_.push_back({final, nullptr, nullptr, {}});
+    lines_.push_back({final, nullptr});
     if (closesWhenRunEnds_) {
         accept();
         return;
@@ -293,7 +294,10 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
     // Each is made only now, when it is offered, and stands before Close.
     const auto offer = [this](const char* title) {
         auto* button = new QPushButton(title);
+        // Return and Enter press Close, wherever the focus is.
+        button->setAutoDefault(false);
         buttons_->insertWidget(buttons_->indexOf(cancel_), button);
+        button->show();
         return button;
     };
     if (!end.allDone()) {
@@ -314,9 +318,9 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
         }
         // Shows the details, or hides them again.
         detailsButton_ = offer(kDetailsTitle);
-        QWidget* panel = makeDetails(end);
-        connect(detailsButton_, &QPushButton::clicked, this, [this, panel] {
-            panel->setVisible(!panel->isVisible());
+        makeDetails(end);
+        connect(detailsButton_, &QPushButton::clicked, this, [this] {
+            detailsPanel_->setVisible(!detailsPanel_->isVisible());
             fit();
         });
         if (end.tryAgain) {
@@ -329,21 +333,15 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
         }
     }
     close_ = offer(kCloseTitle);
+    close_->setAutoDefault(true);
     close_->setDefault(true);
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
-    for (QPushButton* button : {copy_, page_, detailsButton_, tryAgain_, close_}) {
-        if (button == nullptr)
-            continue;
-        // Return and Enter press Close, wherever the focus is.
-        button->setAutoDefault(button == close_);
-        button->show();
-    }
     cancel_->hide();
     if (focusFree)
         close_->setFocus();
 }
 
-QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
+void InstallerWindow::makeDetails(const RunEnd& end) {
     detailsPanel_ = new QWidget;
     auto* column = new QVBoxLayout(detailsPanel_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -369,25 +367,22 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
     detailsPanel_->hide();
     // Under the final line, above the buttons.
     layout_->insertWidget(layout_->indexOf(buttons_), detailsPanel_);
-    return detailsPanel_;
 }
 
 void InstallerWindow::takeAwayActionsAfterRun() {
+    cancel_->show();
     const std::initializer_list<QWidget*> actions{copy_,     page_,  detailsButton_,
                                                   tryAgain_, close_, detailsPanel_};
-    cancel_->show();
-    // The keyboard stays with the buttons rather than falling to the first line of text.
-    for (QWidget* action : actions)
-        if (action != nullptr && (action == focusWidget() || action->isAncestorOf(focusWidget())))
-            cancel_->setFocus();
     for (QWidget* action : actions) {
         if (action == nullptr)
             continue;
+        // The keyboard stays with the buttons rather than falling to the first line of text.
+        if (action->isAncestorOf(focusWidget()))
+            cancel_->setFocus();
         action->hide();
         // Later: Try Again may be the very button whose press brought us here.
         action->deleteLater();
     }
-    delete logPath_;
     copy_ = page_ = detailsButton_ = tryAgain_ = close_ = nullptr;
     detailsPanel_ = nullptr;
     details_ = nullptr;
@@ -427,22 +422,15 @@ void InstallerWindow::changeEvent(QEvent* event) {
 }
 
 void InstallerWindow::fit() {
-    int linesHeight = layOutLines();
-    if (scroll_ != nullptr)
-        scroll_->setFixedHeight(linesHeight);
+    const int linesHeight =
+        std::max(0, linesLayout_->totalHeightForWidth(width_ - kInsets.left() - kInsets.right()));
+    scroll_->setFixedHeight(linesHeight);
     const auto needed = [this] {
         return layout_->hasHeightForWidth() ? layout_->totalHeightForWidth(width_)
                                             : layout_->totalSizeHint().height();
     };
     int height = std::max(kHeight, needed());
     if (const int room = roomOnScreen(); height > room) {
-        if (scroll_ == nullptr) {
-            makeScrollArea();
-            // Narrower now, by the scroll bar: taller.
-            linesHeight = layOutLines();
-            scroll_->setFixedHeight(linesHeight);
-            height = std::max(kHeight, needed());
-        }
         scroll_->setFixedHeight(std::max(kLeastLinesHeight, linesHeight - (height - room)));
         height = std::max(kHeight, needed());
     }
@@ -453,47 +441,8 @@ void InstallerWindow::fit() {
         centre();
 }
 
-int InstallerWindow::layOutLines() {
-    const int bar = scroll_ != nullptr ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
-    const int width = width_ - kInsets.left() - kInsets.right() - bar;
-    const int height = std::max(0, linesLayout_->totalHeightForWidth(width));
-    // In the scroll area the lines get exactly the size their text needs at the width they
-    // are shown at: a line given less would scroll inside itself, out of step with the
-    // scroll bar, and its end would never come into view.
-    if (scroll_ != nullptr)
-        linesArea_->setFixedSize(width, height);
-    else
-        linesArea_->setFixedHeight(height);
-    return height;
-}
-
-void InstallerWindow::makeScrollArea() {
-    if (scroll_ != nullptr)
-        return;
-    scroll_ = new QScrollArea;
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Always there, so that the lines' width never changes under them.
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll_->viewport()->setAutoFillBackground(false);
-    // The lines in it take the focus themselves, one by one.
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    // The newest line is the one to see while the lines scroll.
-    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
-            [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
-    // The scroll area takes the lines' place.
-    delete layout_->replaceWidget(linesArea_, scroll_, Qt::FindDirectChildrenOnly);
-    scroll_->setWidget(linesArea_);
-    scroll_->show();
-    linesArea_->show();
-}
-
-QWidget* InstallerWindow::linesHolder() const {
-    return scroll_ != nullptr ? static_cast<QWidget*>(scroll_) : linesArea_;
-}
-
 int InstallerWindow::roomOnScreen() const {
-    const QScreen* shown = screenOf(this);
+    const QScreen* shown = screen();
     if (shown == nullptr)
         return INT_MAX;
     const int frame = std::max(kAssumedFrame, frameGeometry().height() - geometry().height());
@@ -509,7 +458,7 @@ void InstallerWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void InstallerWindow::centre() {
-    const QScreen* shown = screenOf(this);
+    const QScreen* shown = screen();
     if (shown == nullptr)
         return;
     const QRect area = shown->availableGeometry();

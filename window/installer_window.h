@@ -1,4 +1,4 @@
-// The installer's window on Qt Widgets: the heading, the status lines (in a scroll area once
+// The installer's window on Qt Widgets: the heading, the status lines (which scroll once
 // they are taller than the screen has room for), and below them the final line, the details
 // of a failure and the buttons, which stay in sight however long the lines get. While the run
 // goes on it offers Cancel; once it has ended, Close, and after a failure what the user can do
@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include <functional>
 #include <vector>
 
 class QHBoxLayout;
@@ -64,8 +63,6 @@ class InstallerWindow final : public QDialog, public RunView {
     // Appends a status line (a title 14, a note 12, at the usual default font) and returns it.
     Line addLine(const std::string& text, LineColor color, LineSize size);
     void setLineText(Line line, const std::string& text);
-    // The seconds a running step has taken, beside its line.
-    void setBusy(Line line, bool busy);
     // Takes away this line and every line after it, the final line included.
     void removeLinesFrom(Line first);
 
@@ -74,7 +71,7 @@ class InstallerWindow final : public QDialog, public RunView {
 
     // What the window is made of, for tests and for whoever looks at it.
     QLabel* heading() const { return heading_; }
-    // Made only when the lines need more room than the screen has.
+    // Its scroll bar shows only when the lines need more room than the screen has.
     QScrollArea* scrollArea() const { return scroll_; }
     // Offered while the run goes on, where Close stands once it has ended.
     QPushButton* cancelButton() const { return cancel_; }
@@ -93,7 +90,7 @@ class InstallerWindow final : public QDialog, public RunView {
     std::size_t lineCount() const { return lines_.size(); }
     StatusLine* statusLine(Line line) const { return lines_.at(line).text; }
     // The time a running step has taken so far, beside its line.
-    QLabel* busyIndicator(Line line) const { return lines_.at(line).busy; }
+    QLabel* busyIndicator(Line line) const { return line == clockLine_ ? clock_ : nullptr; }
 
   signals:
     // The user stops the run before its end: Cancel, or the close box while it goes on.
@@ -119,12 +116,12 @@ class InstallerWindow final : public QDialog, public RunView {
         StatusLine* text;
         // Null for the final line, which stands above the buttons, not among the lines.
         QHBoxLayout* layout;
-        QLabel* busy;
-        QElapsedTimer busySince;
     };
 
     QFont fontOfSize(double designSize, QFont::Weight weight = QFont::Normal) const;
-    // Shows the seconds each running step has taken.
+    // The seconds the running step (one at a time) has taken, beside its line.
+    void startClock(Line line);
+    void stopClock();
     void tick();
     // The final line, then Close and the actions after a failure (or closing, when the window
     // closes as the run ends).
@@ -134,18 +131,13 @@ class InstallerWindow final : public QDialog, public RunView {
     void offerActionsAfterRun(const RunEnd& end);
     // Back to the state of a run going on: the actions after the run give way to Cancel.
     void takeAwayActionsAfterRun();
-    QWidget* makeDetails(const RunEnd& end);
+    // The details panel, hidden until Details shows it.
+    void makeDetails(const RunEnd& end);
     // Keeps the width, grows taller for the lines up to the screen's available height (the
     // lines scroll beyond it), and centres the window again when its height changed.
     void fit();
-    // Sizes the lines for the width they are shown at; returns their height.
-    int layOutLines();
     void centre();
     int roomOnScreen() const;
-    // Puts the lines in a scroll area, the first time they need one.
-    void makeScrollArea();
-    // The scroll area once there is one, else the lines' own widget.
-    QWidget* linesHolder() const;
 
     // Grows with the text size, never past the screen's width.
     const int width_;
@@ -153,8 +145,8 @@ class InstallerWindow final : public QDialog, public RunView {
     const int wrapWidth_;
     QVBoxLayout* layout_;
     QLabel* heading_;
+    QScrollArea* scroll_;
     QWidget* linesArea_;
-    QScrollArea* scroll_ = nullptr;
     QVBoxLayout* linesLayout_;
     QHBoxLayout* buttons_;
     QPushButton* cancel_;
@@ -166,6 +158,9 @@ class InstallerWindow final : public QDialog, public RunView {
     QWidget* detailsPanel_ = nullptr;
     QPlainTextEdit* details_ = nullptr;
     StatusLine* logPath_ = nullptr;
+    QLabel* clock_ = nullptr;
+    Line clockLine_ = 0;
+    QElapsedTimer clockSince_;
     QTimer ticker_;
     bool running_ = true;
     bool allDone_ = false;

@@ -10,6 +10,8 @@
 
 namespace ui {
 
+class InstallerWindow;
+
 class WindowFrontEnd {
   public:
     // Makes the application object on the toolkit platform that checkDisplay chose (empty
@@ -32,8 +34,9 @@ class WindowFrontEnd {
     int run(bool closesWhenRunEnds, const std::function<void()>& stop);
 
   private:
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
+    // Made first, gone last.
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<InstallerWindow> window_;
 };
 
 } // namespace ui
