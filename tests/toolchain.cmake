@@ -26,3 +26,8 @@ endif()
 if(TOVIK_WINDOW AND NOT TOVIK_SANITIZE AND NOT TOVIK_TSAN)
     tovik_toolchain_test(DefaultConfigure)
 endif()
+
+# The folders as the README's layout draws them: no include runs up a layer or in a circle.
+add_test(NAME toolchain_Layers
+         COMMAND "${Python3_EXECUTABLE}" "${CMAKE_CURRENT_SOURCE_DIR}/layers.py" "${PROJECT_SOURCE_DIR}")
+set_tests_properties(toolchain_Layers PROPERTIES LABELS toolchain TIMEOUT 60)
