@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+namespace {
+
+// "[… 123 bytes left out …]", on a line of its own whatever the head ended with.
+std::string leftOutLine(std::size_t count) {
+    return "\n[\u2026 " + std::to_string(count) + " bytes left out \u2026]\n";
+}
+
+} // namespace
+
 std::string_view OutputCap::add(std::string_view bytes) {
     const std::size_t toHead = std::min(bytes.size(), kKept - head_);
     head_ += toHead;
@@ -27,9 +36,4 @@ std::string OutputCap::rest() const {
     if (leftOut == 0)
         return tail_;
     return leftOutLine(leftOut) + tail_.substr(over);
-}
-
-std::string leftOutLine(std::size_t count) {
-    // On a line of its own whatever the head ended with.
-    return "\n[\u2026 " + std::to_string(count) + " bytes left out \u2026]\n";
 }
