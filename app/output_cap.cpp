@@ -14,20 +14,13 @@ std::string leftOutLine(std::size_t count) {
 std::string_view OutputCap::add(std::string_view bytes) {
     const std::size_t toHead = std::min(bytes.size(), kKept - head_);
     head_ += toHead;
-    const std::string_view head = bytes.substr(0, toHead);
-    bytes.remove_prefix(toHead);
-    if (bytes.size() >= kKept) {
-        leftOut_ += tail_.size() + bytes.size() - kKept;
-        tail_.assign(bytes.substr(bytes.size() - kKept));
-        return head;
-    }
-    tail_.append(bytes);
+    tail_.append(bytes.substr(toHead));
     if (tail_.size() > 2 * kKept) {
         const std::size_t dropped = tail_.size() - kKept;
         leftOut_ += dropped;
         tail_.erase(0, dropped);
     }
-    return head;
+    return bytes.substr(0, toHead);
 }
 
 std::string OutputCap::rest() const {
