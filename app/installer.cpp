@@ -4,6 +4,8 @@
 #include "platform/process.h"
 #include "platform/work_priority.h"
 #include "setup/opener.h"
+#include "shell/command_end.h"
+#include "shell/shown_text.h"
 
 Installer::Installer(RunView& view, StepSource stepSource, std::string downloadPage)
     : view_(view), stepSource_(std::move(stepSource)), downloadPage_(std::move(downloadPage)) {}
@@ -17,11 +19,12 @@ Installer::~Installer() {
 }
 
 bool Installer::run() {
+    steps_ = stepSource_();
     return runFrom(0);
 }
 
 void Installer::start() {
-    worker_ = platform::startThread([this] { runFrom(0); });
+    worker_ = platform::startThread([this] { run(); });
 }
 
 void Installer::tryAgainFrom(std::size_t first) {
@@ -35,10 +38,6 @@ void Installer::tryAgainFrom(std::size_t first) {
 bool Installer::runFrom(std::size_t first) {
     // The user waits for each step; a class that could not be set leaves the default.
     platform::runAsUserInitiatedWork();
-    if (!stepsTaken_) {
-        steps_ = stepSource_();
-        stepsTaken_ = true;
-    }
     RunEnd end;
     for (std::size_t index = first; index < steps_.size(); ++index) {
         const Step& step = steps_[index];
@@ -46,7 +45,7 @@ bool Installer::runFrom(std::size_t first) {
         recorder_.log.stepStarted(step.title);
         recorder_.details.clear();
         // A step without an action cannot have done its job.
-        const StepOutcome outcome = step.run ? (*step.run)(effects_) : StepOutcome{};
+        const StepOutcome outcome = step.run ? step.run(effects_) : StepOutcome{};
         recorder_.log.stepEnded(outcome);
         view_.stepEnded(index, outcome.ok, outcome.note);
         if (!outcome.ok) {
@@ -83,25 +82,35 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
         end.outcome = RunEnd::Outcome::needsNetwork;
         break;
     }
-    end.details = recorder_.details.text();
+    end.details = recorder_.details;
     end.tryAgain = [this, failed] { tryAgainFrom(failed); };
     return end;
 }
 
 void Installer::Recorder::commandStarted(const std::string& commandLine) {
     cap = OutputCap();
+    head.clear();
     log.commandStarted(commandLine);
-    details.commandStarted(commandLine);
+    details += "$ " + shownText(commandLine) + "\n";
 }
 
 void Installer::Recorder::commandOutput(std::string_view bytes) {
-    const std::string_view head = cap.add(bytes);
-    log.commandOutput(head);
-    details.commandOutput(head);
+    const std::string_view kept = cap.add(bytes);
+    log.commandOutput(kept);
+    head.append(kept);
 }
 
 void Installer::Recorder::commandEnded(const ShellResult& result) {
     const std::string rest = cap.rest();
     log.commandEnded(result, rest);
-    details.commandEnded(result, rest, cap.leftSomethingOut());
+    // Where bytes were left out, the head and the tail are two pieces, each read on its own.
+    if (cap.leftSomethingOut()) {
+        details += shownText(head);
+        details += shownText(rest);
+    } else {
+        details += shownText(head + rest);
+    }
+    if (!details.ends_with('\n'))
+        details += '\n';
+    details += "(" + howItEnded(result) + ")\n";
 }

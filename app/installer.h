@@ -6,7 +6,6 @@
 #include "app/output_cap.h"
 #include "app/run_log.h"
 #include "app/run_view.h"
-#include "app/step_details.h"
 #include "setup/effects.h"
 #include "setup/install_settings.h"
 #include "setup/step.h"
@@ -21,7 +20,7 @@
 class Installer {
   public:
     // Where the list of steps comes from; the real setup steps unless a caller brings its own.
-    // Asked once, by the first run.
+    // Asked by the run, on its thread; trying again keeps the list it gave.
     using StepSource = std::function<std::vector<Step>()>;
 
     // After a script that is not the expected one, the run's end names downloadPage, where a
@@ -48,8 +47,14 @@ class Installer {
         void commandEnded(const ShellResult& result) override;
 
         RunLog log;
-        StepDetails details;
         OutputCap cap;
+        // The step's commands, each with its output (capped as the log caps it) and how it
+        // ended, as a terminal transcript would show them, for a failed step's RunEnd. Each
+        // command's output is made shown text on its own (shell/shown_text.h), so that a
+        // sequence it leaves open cannot take the next command's lines with it.
+        std::string details;
+        // The running command's output as it came, up to the cap's head.
+        std::string head;
     };
 
     bool runFrom(std::size_t first);
@@ -62,7 +67,6 @@ class Installer {
     const std::string downloadPage_;
     // What the steps share lasts from a run to its tries again.
     std::vector<Step> steps_;
-    bool stepsTaken_ = false;
     Recorder recorder_;
     // The steps' way to the world, with the recorder following every command they run.
     Effects effects_{&recorder_};

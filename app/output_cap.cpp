@@ -2,23 +2,25 @@
 
 #include <algorithm>
 
+namespace {
+
+// "[… 123 bytes left out …]", on a line of its own whatever the head ended with.
+std::string leftOutLine(std::size_t count) {
+    return "\n[\u2026 " + std::to_string(count) + " bytes left out \u2026]\n";
+}
+
+} // namespace
+
 std::string_view OutputCap::add(std::string_view bytes) {
     const std::size_t toHead = std::min(bytes.size(), kKept - head_);
     head_ += toHead;
-    const std::string_view head = bytes.substr(0, toHead);
-    bytes.remove_prefix(toHead);
-    if (bytes.size() >= kKept) {
-        leftOut_ += tail_.size() + bytes.size() - kKept;
-        tail_.assign(bytes.substr(bytes.size() - kKept));
-        return head;
-    }
-    tail_.append(bytes);
+    tail_.append(bytes.substr(toHead));
     if (tail_.size() > 2 * kKept) {
         const std::size_t dropped = tail_.size() - kKept;
         leftOut_ += dropped;
         tail_.erase(0, dropped);
     }
-    return head;
+    return bytes.substr(0, toHead);
 }
 
 std::string OutputCap::rest() const {
@@ -27,9 +29,4 @@ std::string OutputCap::rest() const {
     if (leftOut == 0)
         return tail_;
     return leftOutLine(leftOut) + tail_.substr(over);
-}
-
-std::string leftOutLine(std::size_t count) {
-    // On a line of its own whatever the head ended with.
-    return "\n[\u2026 " + std::to_string(count) + " bytes left out \u2026]\n";
 }

@@ -29,6 +29,3 @@ class OutputCap {
     // output costs a copy of its tail now and then rather than one per read.
     std::string tail_;
 };
-
-// "[… 123 bytes left out …]"
-std::string leftOutLine(std::size_t count);

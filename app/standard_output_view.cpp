@@ -25,31 +25,25 @@ constexpr const char* kNoteSeparator = " \u2014 ";
 } // namespace
 
 StandardOutputView::StandardOutputView()
-    : StandardOutputView(STDOUT_FILENO, styleFor(STDOUT_FILENO)) {}
-
-StandardOutputView::StandardOutputView(int fd, Style style) : fd_(fd), style_(style) {}
-
-StandardOutputView::Style StandardOutputView::styleFor(int fd) {
-    if (!platform::isTerminal(fd) || platform::environmentValue("TERM").value_or("") == "dumb")
-        return {};
-    return {true, platform::environmentValue("NO_COLOR").value_or("").empty()};
-}
+    : inPlace_(platform::isTerminal(STDOUT_FILENO) &&
+               platform::environmentValue("TERM").value_or("") != "dumb"),
+      colour_(inPlace_ && platform::environmentValue("NO_COLOR").value_or("").empty()) {}
 
 void StandardOutputView::stepStarted(std::size_t, const std::string& title) {
     running_ = shownText(title);
-    if (style_.inPlace)
+    if (inPlace_)
         write(kClearLine + (kRunningMark + (kAfterMark + *running_)));
 }
 
 void StandardOutputView::stepEnded(std::size_t, bool ok, const std::string& note) {
     std::string mark = ok ? kDoneMark : kFailedMark;
-    if (style_.colour)
+    if (colour_)
         mark = (ok ? kGreen : kRed) + mark + kPlain;
     std::string line = mark + kAfterMark + running_.value_or("");
     if (!note.empty())
         line += kNoteSeparator + shownText(note);
     running_.reset();
-    write((style_.inPlace ? kClearLine : "") + line + "\n");
+    write((inPlace_ ? kClearLine : "") + line + "\n");
 }
 
 void StandardOutputView::runEnded(const RunEnd& end) {
@@ -65,6 +59,6 @@ void StandardOutputView::runEnded(const RunEnd& end) {
 }
 
 void StandardOutputView::write(const std::string& text) {
-    if (!platform::writeAll(fd_, text))
+    if (!platform::writeAll(STDOUT_FILENO, text))
         stopRun();
 }

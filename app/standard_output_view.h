@@ -16,19 +16,10 @@
 
 class StandardOutputView final : public RunView {
   public:
-    struct Style {
-        // The running step's line shown and redrawn in place.
-        bool inPlace = false;
-        bool colour = false;
-    };
-
-    // Writes to standard output, styled for what it is.
+    // Writes to standard output. A terminal that understands escape sequences gets the running
+    // line in place and, unless NO_COLOR holds something, colour; anything else gets plain
+    // lines.
     StandardOutputView();
-    StandardOutputView(int fd, Style style);
-
-    // A terminal that understands escape sequences gets the running line in place and, unless
-    // NO_COLOR holds something, colour; anything else gets plain lines.
-    static Style styleFor(int fd);
 
     void stepStarted(std::size_t index, const std::string& title) override;
     void stepEnded(std::size_t index, bool ok, const std::string& note) override;
@@ -40,8 +31,9 @@ class StandardOutputView final : public RunView {
     // Stops the run when the text cannot be written.
     void write(const std::string& text);
 
-    int fd_;
-    Style style_;
+    // The running step's line shown and redrawn in place.
+    const bool inPlace_;
+    const bool colour_;
     // The running step's title, as shown text: its line waits for the step's end.
     std::optional<std::string> running_;
 };

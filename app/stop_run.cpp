@@ -2,7 +2,6 @@
 
 #include "app/exit_status.h"
 #include "platform/process.h"
-#include "platform/stop_signals.h"
 #include "shell/running_command.h"
 
 #include <atomic>
@@ -22,8 +21,4 @@ void stopRun() {
 
 void recordRunEnd(bool allDone) {
     lastRunAllDone.store(allDone);
-}
-
-void stopRunOnSignals() {
-    platform::onStopSignals(stopRun);
 }

@@ -9,6 +9,3 @@
 
 // The runner records how each run ended, for a stop that comes afterwards.
 void recordRunEnd(bool allDone);
-
-// From now on SIGINT, SIGTERM and SIGHUP stop the run as stopRun does.
-void stopRunOnSignals();

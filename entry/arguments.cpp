@@ -8,26 +8,13 @@
 
 #include <unistd.h>
 
+#include <string>
+
 namespace arguments {
 
 namespace {
 
 constexpr const char* kProgram = platform::programName;
-
-} // namespace
-
-Parsed parse(const std::vector<std::string>& words) {
-    Parsed parsed;
-    for (const std::string& word : words) {
-        if (word == "--help" || word == "-h")
-            parsed.request = Request::help;
-        else if (word == "--version" && parsed.request != Request::help)
-            parsed.request = Request::version;
-        else if (word != "--version")
-            return {Request::unknown, word};
-    }
-    return parsed;
-}
 
 std::string helpText() {
     std::string text = std::string("Usage: ") + kProgram + " [--help | --version]\n\n" +
@@ -55,30 +42,28 @@ std::string helpText() {
     return text;
 }
 
-std::string versionText() {
-    return std::string(kProgram) + " " + TOVIK_VERSION + "\n";
-}
-
-std::string unknownArgumentLine(const std::string& argument) {
-    return std::string(kProgram) + ": unknown argument '" + argument + "'; see " + kProgram +
-           " --help\n";
-}
+} // namespace
 
 std::optional<int> answer(int argc, char** argv) {
-    const Parsed parsed = parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
-    switch (parsed.request) {
-    case Request::run:
-        return std::nullopt;
-    case Request::help:
-        platform::writeAll(STDOUT_FILENO, helpText());
-        break;
-    case Request::version:
-        platform::writeAll(STDOUT_FILENO, versionText());
-        break;
-    case Request::unknown:
-        platform::writeAll(STDERR_FILENO, unknownArgumentLine(parsed.unknown));
-        return exit_status::usageOrDisplay;
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--help" || word == "-h") {
+            help = true;
+        } else if (word == "--version") {
+            version = true;
+        } else {
+            platform::writeAll(STDERR_FILENO, std::string(kProgram) + ": unknown argument '" +
+                                                  word + "'; see " + kProgram + " --help\n");
+            return exit_status::usageOrDisplay;
+        }
     }
+    if (!help && !version)
+        return std::nullopt;
+    // The version the package carries.
+    platform::writeAll(STDOUT_FILENO,
+                       help ? helpText() : std::string(kProgram) + " " + TOVIK_VERSION + "\n");
     return exit_status::allDone;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/program.h"
+#include "platform/stop_signals.h"
 #include "setup/flags.h"
 #include "window/display_check.h"
 #include "window/window_front_end.h"
@@ -78,8 +79,9 @@ int runInWindow(const std::string& qtPlatform, bool closesWhenRunEnds,
 int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
     if (const std::optional<int> answered = arguments::answer(argc, argv))
         return *answered;
-    // Before any step can start a command that a stop must end.
-    stopRunOnSignals();
+    // SIGINT, SIGTERM and SIGHUP stop the run, before any step can start a command that a stop
+    // must end.
+    platform::onStopSignals(stopRun);
     const ui::DisplayCheck display = ui::checkDisplay();
     const bool withWindow = display.outcome == ui::DisplayCheck::Outcome::usable;
     const bool quit = platform::environmentFlag(flags::quit);

@@ -63,8 +63,8 @@ inline const std::string installScriptDigest = TOVIK_INSTALL_SCRIPT_DIGEST_VALUE
 inline const std::string storeApp = TOVIK_STORE_APP_VALUE;
 // Empty when none was built in.
 inline const std::string downloadPage = TOVIK_DOWNLOAD_PAGE_VALUE;
-inline const std::string installLine = makeInstallLine(installScriptURL, installScriptDigest);
 // What the first step runs: the install line, telling its failures apart.
 inline const std::string installStepLine =
     makeInstallLine(installScriptURL, installScriptDigest, InstallLineFor::step);
-inline const std::string terminalCommand = makeTerminalCommand(installLine);
+inline const std::string terminalCommand =
+    makeTerminalCommand(makeInstallLine(installScriptURL, installScriptDigest));

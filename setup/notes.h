@@ -8,7 +8,6 @@
 #include "shell/shell.h"
 
 #include <string>
-#include <string_view>
 
 // The shown last line of the command's output; for a failed command that showed nothing, how
 // it ended ("exited with status 3", "ended by signal 9 (Killed)"); empty for a command that
@@ -18,8 +17,8 @@ std::string noteFrom(const ShellResult& result);
 // For a downloaded install script whose digest differs from the one built in: that the
 // script from the host is not the one this installer was made for, or, when what came is a
 // web page, that the network answered with one instead of the script.
-std::string notTheScriptNote(std::string_view host, bool webPage);
+std::string notTheScriptNote(const std::string& host, bool webPage);
 
 // For an install line that stopped before it ran anything: why, in a sentence, naming the host
 // where the server is to blame.
-std::string downloadStopNote(DownloadStop stop, std::string_view host);
+std::string downloadStopNote(DownloadStop stop, const std::string& host);

@@ -5,7 +5,6 @@
 #include "setup/effects.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 
 // What mends a failed step. Most failures are finished by hand with the command for Terminal;
@@ -28,11 +27,7 @@ struct StepOutcome {
 
 struct Step {
     std::string title;
-    // Shared so that copies of a step share the action and whatever state it captured.
-    std::shared_ptr<std::function<StepOutcome(Effects&)>> run;
+    // State that the steps of a list share (the tool's path) is captured by shared pointer, so
+    // that a copy of the list shares it too.
+    std::function<StepOutcome(Effects&)> run;
 };
-
-inline Step makeStep(std::string title, std::function<StepOutcome(Effects&)> action) {
-    return Step{std::move(title),
-                std::make_shared<std::function<StepOutcome(Effects&)>>(std::move(action))};
-}

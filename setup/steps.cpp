@@ -21,20 +21,16 @@ namespace {
 
 using ToolPath = std::shared_ptr<std::string>;
 
-// A path as a note shows it: file names are bytes, a note is text, made so as command output
-// is. Command lines keep the exact bytes.
-std::string shown(const std::string& path) {
-    return shownText(path);
-}
-
 std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
     return shellQuote(*toolPath) + " " + std::string(words);
 }
 
+// A path in a note goes through shownText: file names are bytes, a note is text, made so as
+// command output is. Command lines keep the exact bytes.
 StepOutcome getTool(Effects& effects, const ToolPath& toolPath) {
     if (auto found = findTovik(effects)) {
         *toolPath = *found;
-        return {true, "already here: " + shown(*found)};
+        return {true, "already here: " + shownText(*found)};
     }
     ShellResult install = effects.shell(installStepLine);
     if (!install.ok) {
@@ -53,7 +49,7 @@ StepOutcome getTool(Effects& effects, const ToolPath& toolPath) {
     }
     if (auto found = findTovik(effects)) {
         *toolPath = *found;
-        return {true, "installed: " + shown(*found)};
+        return {true, "installed: " + shownText(*found)};
     }
     std::string said = noteFrom(install);
     return {false, said.empty() ? "the install script ran, but tovik is still missing" : said};
@@ -88,7 +84,7 @@ std::string noPairFileNote(const std::vector<std::string>& folders) {
         return note;
     std::string looked;
     for (const std::string& folder : folders)
-        looked += (looked.empty() ? "" : " and ") + shown(folder);
+        looked += (looked.empty() ? "" : " and ") + shownText(folder);
     return note + " (looked in " + looked + ")";
 }
 
@@ -110,7 +106,7 @@ StepOutcome pairApp(Effects& effects, const ToolPath& toolPath) {
     }
     if (effects.shell(openLine(*pairFile)).ok)
         return {true, "the Tovik app asks you to confirm"};
-    return {false, "open " + shown(*pairFile) + " with the Tovik app"};
+    return {false, "open " + shownText(*pairFile) + " with the Tovik app"};
 }
 
 } // namespace
@@ -119,17 +115,15 @@ std::vector<Step> steps() {
     auto toolPath = std::make_shared<std::string>();
 
     std::vector<Step> list;
-    list.push_back(makeStep("Get the tovik command line",
-                            [toolPath](Effects& effects) { return getTool(effects, toolPath); }));
+    list.push_back(Step{"Get the tovik command line",
+                        [toolPath](Effects& effects) { return getTool(effects, toolPath); }});
     if (platform::environmentFlag(flags::only))
         return list;
-    list.push_back(makeStep("Start tovik, now and at login", [toolPath](Effects& effects) {
-        return startAgent(effects, toolPath);
-    }));
-    list.push_back(makeStep("Feed the board from Claude Code", [toolPath](Effects& effects) {
-        return enableHooks(effects, toolPath);
-    }));
-    list.push_back(makeStep("Pair the Tovik app with it",
-                            [toolPath](Effects& effects) { return pairApp(effects, toolPath); }));
+    list.push_back(Step{"Start tovik, now and at login",
+                        [toolPath](Effects& effects) { return startAgent(effects, toolPath); }});
+    list.push_back(Step{"Feed the board from Claude Code",
+                        [toolPath](Effects& effects) { return enableHooks(effects, toolPath); }});
+    list.push_back(Step{"Pair the Tovik app with it",
+                        [toolPath](Effects& effects) { return pairApp(effects, toolPath); }});
     return list;
 }

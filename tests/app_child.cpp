@@ -41,21 +41,22 @@ std::vector<Step> stepsFromEnvironment() {
     while (std::getline(words, word, ',')) {
         const std::string title = "step " + std::to_string(++number);
         if (word == "ok")
-            list.push_back(makeStep(title, [](Effects&) { return StepOutcome{true, "fine"}; }));
+            list.push_back(Step{title, [](Effects&) { return StepOutcome{true, "fine"}; }});
         else if (word == "fail")
-            list.push_back(makeStep(title, [note](Effects&) { return StepOutcome{false, note}; }));
+            list.push_back(Step{title, [note](Effects&) { return StepOutcome{false, note}; }});
         else if (word == "block")
-            list.push_back(makeStep(title, [](Effects&) {
-                std::this_thread::sleep_for(std::chrono::seconds(10));
-                return StepOutcome{true, "woke"};
-            }));
+            list.push_back(Step{title, [](Effects&) {
+                                    std::this_thread::sleep_for(std::chrono::seconds(10));
+                                    return StepOutcome{true, "woke"};
+                                }});
         else if (word == "command")
-            list.push_back(makeStep(title, [number](Effects& effects) {
-                const char* line =
-                    std::getenv(("APP_CHILD_COMMAND_" + std::to_string(number)).c_str());
-                const ShellResult result = effects.shell(line != nullptr ? line : "");
-                return StepOutcome{result.ok, lastLine(result.out)};
-            }));
+            list.push_back(Step{title, [number](Effects& effects) {
+                                    const char* line = std::getenv(
+                                        ("APP_CHILD_COMMAND_" + std::to_string(number)).c_str());
+                                    const ShellResult result =
+                                        effects.shell(line != nullptr ? line : "");
+                                    return StepOutcome{result.ok, lastLine(result.out)};
+                                }});
     }
     return list;
 }

@@ -62,9 +62,9 @@ class RecordingView final : public RunView {
 };
 
 Step stepThat(const std::string& title, bool ok, Remedy remedy = Remedy::terminalCommand) {
-    return makeStep(title, [title, ok, remedy](Effects&) {
-        return StepOutcome{ok, title + (ok ? " went well" : " broke"), remedy};
-    });
+    return Step{title, [title, ok, remedy](Effects&) {
+                    return StepOutcome{ok, title + (ok ? " went well" : " broke"), remedy};
+                }};
 }
 
 class InstallerTest : public testing::Test {
@@ -158,16 +158,17 @@ TEST_F(InstallerTest, TryingAgainRunsTheFailedStepAndThoseAfterItWithWhatTheySha
     auto toolPath = std::make_shared<std::string>();
     int gets = 0;
     int starts = 0;
-    const std::vector<Step> list = {makeStep("get",
-                                             [toolPath, &gets](Effects&) {
-                                                 ++gets;
-                                                 *toolPath = "/x/tovik";
-                                                 return StepOutcome{true, "here"};
-                                             }),
-                                    makeStep("start", [toolPath, &starts](Effects&) {
-                                        const bool ok = ++starts > 1 && *toolPath == "/x/tovik";
-                                        return StepOutcome{ok, ok ? "running" : "no agent"};
-                                    })};
+    const std::vector<Step> list = {Step{"get",
+                                         [toolPath, &gets](Effects&) {
+                                             ++gets;
+                                             *toolPath = "/x/tovik";
+                                             return StepOutcome{true, "here"};
+                                         }},
+                                    Step{"start", [toolPath, &starts](Effects&) {
+                                             const bool ok =
+                                                 ++starts > 1 && *toolPath == "/x/tovik";
+                                             return StepOutcome{ok, ok ? "running" : "no agent"};
+                                         }}};
     RecordingView view;
     Installer installer(view, [list] { return list; });
     ASSERT_FALSE(installer.run());

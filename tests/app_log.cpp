@@ -59,12 +59,12 @@ class RecordingView final : public RunView {
 };
 
 Step commandsStep(const std::string& title, std::vector<std::string> commandLines) {
-    return makeStep(title, [commandLines](Effects& effects) {
-        ShellResult last;
-        for (const std::string& line : commandLines)
-            last = effects.shell(line);
-        return StepOutcome{last.ok, lastLine(last.out)};
-    });
+    return Step{title, [commandLines](Effects& effects) {
+                    ShellResult last;
+                    for (const std::string& line : commandLines)
+                        last = effects.shell(line);
+                    return StepOutcome{last.ok, lastLine(last.out)};
+                }};
 }
 
 const std::string kFailing = "print -u2 'error: it broke'; print 'hint: try again'; exit 3";

@@ -89,19 +89,19 @@ constexpr QRgb kSecondary = 0x80000000;
 constexpr QRgb kRed = 0xFFFF3B30;
 
 Step okStep(const std::string& title, const std::string& note, std::atomic<int>* runs = nullptr) {
-    return makeStep(title, [note, runs](Effects&) {
-        if (runs)
-            ++*runs;
-        return StepOutcome{true, note};
-    });
+    return Step{title, [note, runs](Effects&) {
+                    if (runs)
+                        ++*runs;
+                    return StepOutcome{true, note};
+                }};
 }
 
 Step failStep(const std::string& title, const std::string& note, std::atomic<int>* runs = nullptr) {
-    return makeStep(title, [note, runs](Effects&) {
-        if (runs)
-            ++*runs;
-        return StepOutcome{false, note};
-    });
+    return Step{title, [note, runs](Effects&) {
+                    if (runs)
+                        ++*runs;
+                    return StepOutcome{false, note};
+                }};
 }
 
 // The README's text sizes, heading 17, step lines 14, notes 12: on a Mac in points against
@@ -255,11 +255,11 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::future<void> running = entered.get_future();
-    WindowRun run({makeStep("slow", [&entered, released](Effects&) {
-        entered.set_value();
-        released.wait();
-        return StepOutcome{true, ""};
-    })});
+    WindowRun run({Step{"slow", [&entered, released](Effects&) {
+                            entered.set_value();
+                            released.wait();
+                            return StepOutcome{true, ""};
+                        }}});
     ASSERT_TRUE(app_test::runEventsUntil(
         [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     ASSERT_EQ(run.lines().size(), 1u);
@@ -897,10 +897,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InstallerWindowTest, ClosingTheWindowDuringAStepAsksToStopTheRun) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    WindowRun run({makeStep("slow", [released](Effects&) {
-        released.wait();
-        return StepOutcome{true, ""};
-    })});
+    WindowRun run({Step{"slow", [released](Effects&) {
+                            released.wait();
+                            return StepOutcome{true, ""};
+                        }}});
     ASSERT_TRUE(app_test::runEventsUntil([&] { return run.window->lineCount() == 1; }));
     QSignalSpy stopped(run.window.get(), &InstallerWindow::stopRequested);
     QSignalSpy finished(run.window.get(), &QDialog::finished);
@@ -944,11 +944,11 @@ TEST_P(QuitRequest, EndsTheWindowsLoopWithTheRunsStatus) {
     const bool duringRun = test.step == "waits";
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    const Step step = makeStep("a", [released, ok = test.step != "fail", duringRun](Effects&) {
-        if (duringRun)
-            released.wait();
-        return StepOutcome{ok, ok ? "fine" : "broke"};
-    });
+    const Step step = Step{"a", [released, ok = test.step != "fail", duringRun](Effects&) {
+                               if (duringRun)
+                                   released.wait();
+                               return StepOutcome{ok, ok ? "fine" : "broke"};
+                           }};
     InstallerWindow window;
     auto installer = std::make_unique<Installer>(
         window, Installer::StepSource([step] { return std::vector<Step>{step}; }));
@@ -1061,17 +1061,17 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
     std::atomic<int> starts = 0;
     std::atomic<int> hooks = 0;
     const std::vector<Step> list = {
-        makeStep("Get",
-                 [shared, &gets](Effects&) {
-                     ++gets;
-                     *shared = "/x/tovik";
-                     return StepOutcome{true, "here"};
-                 }),
-        makeStep("Start",
-                 [shared, &starts](Effects&) {
-                     const bool ok = ++starts > 1 && *shared == "/x/tovik";
-                     return StepOutcome{ok, ok ? "running" : "the agent did not start"};
-                 }),
+        Step{"Get",
+             [shared, &gets](Effects&) {
+                 ++gets;
+                 *shared = "/x/tovik";
+                 return StepOutcome{true, "here"};
+             }},
+        Step{"Start",
+             [shared, &starts](Effects&) {
+                 const bool ok = ++starts > 1 && *shared == "/x/tovik";
+                 return StepOutcome{ok, ok ? "running" : "the agent did not start"};
+             }},
         okStep("Hooks", "in", &hooks)};
     ui::InstallerWindow window;
     window.show();

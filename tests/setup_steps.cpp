@@ -29,7 +29,7 @@ enum { GetTool, StartAgent, EnableHooks, Pair };
 
 StepOutcome run(const Step& step) {
     Effects real;
-    return (*step.run)(real);
+    return step.run(real);
 }
 
 // The real world but for the clock, which stands where the test sets it and notes, among the
@@ -116,7 +116,7 @@ TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommand) {
         placePairFile("p.tovikpair", attempt - c.beforeCommand);
 
         SetClock clock(attempt);
-        StepOutcome paired = (*list[Pair].run)(clock);
+        StepOutcome paired = list[Pair].run(clock);
         EXPECT_EQ(paired.ok, c.found) << paired.note;
         EXPECT_EQ(paired.note, c.found
                                    ? "the Tovik app asks you to confirm"
