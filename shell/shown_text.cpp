@@ -44,6 +44,24 @@ constexpr unsigned kAlternateScreenWithCursor = 1049;
 enum class State { ground, escape, csi, osc, string };
 enum class Charset { ascii, lineDrawing };
 
+// The state a sequence's introducer opens, by the final of its 7-bit form (ESC and the final);
+// its 8-bit form is the final plus 0x40.
+State opened(char32_t final) {
+    switch (final) {
+    case '[': // CSI
+        return State::csi;
+    case ']': // OSC
+        return State::osc;
+    case 'P': // DCS
+    case 'X': // SOS
+    case '^': // PM
+    case '_': // APC
+        return State::string;
+    default:
+        return State::ground;
+    }
+}
+
 // The VT100's special graphics for 0x5F–0x7E, each one column wide as the character it stands
 // for: a blank, a diamond, a checker board, symbols for controls, box drawing and a few
 // mathematical signs.
@@ -408,19 +426,7 @@ class Renderer {
     // The 8-bit controls open the sequences their 7-bit forms do, and end any that is open.
     void c1(char32_t code) {
         last_.reset();
-        switch (code) {
-        case 0x9B: // CSI
-            return begin(State::csi);
-        case 0x9D: // OSC
-            return begin(State::osc);
-        case 0x90: // DCS
-        case 0x98: // SOS
-        case 0x9E: // PM
-        case 0x9F: // APC
-            return begin(State::string);
-        default:
-            return begin(State::ground);
-        }
+        begin(opened(code - 0x40));
     }
 
     void escapeByte(char32_t code) {
@@ -430,11 +436,14 @@ class Renderer {
             return;
         }
         state_ = State::ground;
+        // The CSI may be a REP of the character before its ESC.
         if (code == '[' && !sequence_.intermediate)
             return begin(State::csi);
         last_.reset();
         if (sequence_.intermediate)
             return designate(*sequence_.intermediate, code);
+        if (opened(code) != State::ground)
+            return begin(opened(code));
         escapeFinal(code);
     }
 
@@ -450,13 +459,6 @@ class Renderer {
     void escapeFinal(char32_t final) {
         Screen& on = screen();
         switch (final) {
-        case ']': // OSC
-            return begin(State::osc);
-        case 'P': // DCS
-        case 'X': // SOS
-        case '^': // PM
-        case '_': // APC
-            return begin(State::string);
         case '7':
             on.saved = on.cursor;
             return;
