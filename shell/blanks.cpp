@@ -18,37 +18,31 @@ constexpr std::string_view kLineBreaks[] = {
 };
 
 using Sets = std::initializer_list<std::span<const std::string_view>>;
+enum class End { front, back };
 
-// Matching whole UTF-8 forms at either end is exact: no form is the tail of another
-// character's encoding in well-formed text.
-template <class Match> std::size_t formLength(Sets sets, Match matches) {
+// The length of the form in the sets that the text has at that end, or 0. Matching whole UTF-8
+// forms at either end is exact: no form is the tail of another character's encoding in well-formed
+// text.
+std::size_t formLength(std::string_view text, End end, Sets sets) {
     for (std::span<const std::string_view> set : sets)
         for (std::string_view form : set)
-            if (matches(form))
+            if (end == End::back ? text.ends_with(form) : text.starts_with(form))
                 return form.size();
     return 0;
-}
-
-std::size_t leadingLength(std::string_view text, Sets sets) {
-    return formLength(sets, [text](std::string_view form) { return text.starts_with(form); });
-}
-
-std::size_t trailingLength(std::string_view text, Sets sets) {
-    return formLength(sets, [text](std::string_view form) { return text.ends_with(form); });
 }
 
 } // namespace
 
 std::string_view trimSpaceAndLineBreaks(std::string_view text) {
-    while (std::size_t length = leadingLength(text, {kBlanks, kLineBreaks}))
+    while (std::size_t length = formLength(text, End::front, {kBlanks, kLineBreaks}))
         text.remove_prefix(length);
-    while (std::size_t length = trailingLength(text, {kBlanks, kLineBreaks}))
+    while (std::size_t length = formLength(text, End::back, {kBlanks, kLineBreaks}))
         text.remove_suffix(length);
     return text;
 }
 
 bool isBlankLine(std::string_view line) {
-    while (std::size_t length = leadingLength(line, {kBlanks}))
+    while (std::size_t length = formLength(line, End::front, {kBlanks}))
         line.remove_prefix(length);
     return line.empty();
 }

@@ -1,14 +1,16 @@
 #include "shell/shown_text.h"
 
 #include "shell/char_width.h"
-#include "shell/text_screen.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -37,8 +39,28 @@ constexpr unsigned kAlternateScreen = 47;
 constexpr unsigned kAlternateScreenCleared = 1047;
 constexpr unsigned kAlternateScreenWithCursor = 1049;
 
-enum class State { ground, escape, csi, string };
+// A string is DCS, SOS, PM or APC, up to ST; only an OSC may end at BEL too, as terminals
+// accept.
+enum class State { ground, escape, csi, osc, string };
 enum class Charset { ascii, lineDrawing };
+
+// The state a sequence's introducer opens, by the final of its 7-bit form (ESC and the final);
+// its 8-bit form is the final plus 0x40.
+State opened(char32_t final) {
+    switch (final) {
+    case '[': // CSI
+        return State::csi;
+    case ']': // OSC
+        return State::osc;
+    case 'P': // DCS
+    case 'X': // SOS
+    case '^': // PM
+    case '_': // APC
+        return State::string;
+    default:
+        return State::ground;
+    }
+}
 
 // The VT100's special graphics for 0x5F–0x7E, each one column wide as the character it stands
 // for: a blank, a diamond, a checker board, symbols for controls, box drawing and a few
@@ -105,6 +127,204 @@ Character characterAt(std::string_view bytes) {
     return {code, form->trailing + 1, bytes.substr(0, form->trailing + 1)};
 }
 
+// A place on a screen.
+struct Cursor {
+    std::size_t row = 0;
+    std::size_t column = 0;
+};
+
+// `count` places before `at`, stopping at the first.
+std::size_t before(std::size_t at, std::size_t count) {
+    return at - std::min(at, count);
+}
+
+// What a cell holds where nothing was written, or it was erased.
+const std::string kBlank = " ";
+
+bool isWritten(const std::string& cell) {
+    return cell != kBlank;
+}
+
+// One line as cells, one a column: the UTF-8 text of a character with the marks that joined
+// it, or nothing for the right half of a wide character. A space stands for what was never
+// written or was erased.
+using Line = std::vector<std::string>;
+
+bool hasText(const Line& line) {
+    return std::any_of(line.begin(), line.end(), isWritten);
+}
+
+// The lines a terminal shows for the output, and the cursor on them. No line ever wraps; the
+// last kShownRows lines are a screen the cursor can go back to, and a line that scrolls off
+// the top is finished and goes out as text.
+class Screen {
+  public:
+    // Lines that scroll off go to `finished`, each ended by a line feed; with nothing, they
+    // are dropped, as the alternate screen's are.
+    explicit Screen(std::string* finished, Cursor start = {})
+        : cursor(start), finished_(finished), lines_(kShownRows) {}
+
+    // A character's UTF-8 text, `width` columns wide.
+    void write(std::string_view character, int width) {
+        Line& line = lines_[cursor.row];
+        if (width == 0)
+            return join(line, character);
+        const std::size_t end = cursor.column + static_cast<std::size_t>(width);
+        if (line.size() < end)
+            line.resize(end, kBlank);
+        splitAt(line, cursor.column);
+        splitAt(line, end);
+        line[cursor.column] = character;
+        if (width == 2)
+            line[cursor.column + 1].clear();
+        cursor.column = end;
+    }
+
+    // No row off the screen, and no column right of its right edge, unless the cursor stands
+    // past that already.
+    void moveTo(std::size_t row, std::size_t column) {
+        cursor.row = std::min(row, kShownRows - 1);
+        if (column > cursor.column)
+            column = std::min(column, std::max(cursor.column, kShownColumns - 1));
+        cursor.column = column;
+    }
+
+    // Down a line, scrolling at the bottom: the line that scrolls off makes room for the next,
+    // its storage kept.
+    void index() {
+        if (cursor.row + 1 < kShownRows) {
+            ++cursor.row;
+            return;
+        }
+        finishLine(lines_.front());
+        lines_.push_back(std::move(lines_.front()));
+        lines_.pop_front();
+        lines_.back().clear();
+    }
+
+    // Up a line, scrolling down at the top.
+    void reverseIndex() {
+        if (cursor.row > 0)
+            --cursor.row;
+        else
+            insertLines(0, 1);
+    }
+
+    // Spaces from one place up to another (not included), as text is read: from the start of
+    // every row but the first, to the end of every row but the last.
+    void blank(Cursor start, Cursor end) {
+        for (std::size_t row = start.row; row <= end.row; ++row) {
+            Line& line = lines_[row];
+            const std::size_t from = row == start.row ? start.column : 0;
+            const std::size_t to = std::min(row == end.row ? end.column : SIZE_MAX, line.size());
+            if (from >= to)
+                continue;
+            splitAt(line, from);
+            splitAt(line, to);
+            std::fill(line.begin() + from, line.begin() + to, kBlank);
+        }
+    }
+
+    // The cells from the cursor on move right by `count`, blanks coming in.
+    void insertBlanks(std::size_t count) {
+        Line& line = lines_[cursor.row];
+        if (cursor.column >= line.size())
+            return;
+        splitAt(line, cursor.column);
+        line.insert(line.begin() + cursor.column, std::min(count, kShownColumns), kBlank);
+    }
+
+    // The cells after the `count` from the cursor on move left over them.
+    void deleteCharacters(std::size_t count) {
+        Line& line = lines_[cursor.row];
+        if (cursor.column >= line.size())
+            return;
+        count = std::min(count, line.size() - cursor.column);
+        splitAt(line, cursor.column);
+        splitAt(line, cursor.column + count);
+        const auto first = line.begin() + cursor.column;
+        line.erase(first, first + count);
+    }
+
+    // The lines from the row down move by `count`; those pushed off the bottom are lost.
+    void insertLines(std::size_t row, std::size_t count) {
+        lines_.insert(lines_.begin() + row, std::min(count, kShownRows - row), Line());
+        lines_.resize(kShownRows);
+    }
+
+    void deleteLines(std::size_t row, std::size_t count) {
+        const auto first = lines_.begin() + row;
+        lines_.erase(first, first + std::min(count, kShownRows - row));
+        lines_.resize(kShownRows);
+    }
+
+    // The lines on the screen to `finished`. Whether the cursor stands below the last with
+    // text, where a terminal would go on with a line of its own.
+    bool finish() {
+        const bool below = std::none_of(lines_.begin() + cursor.row, lines_.end(), hasText);
+        for (const Line& line : lines_)
+            finishLine(line);
+        return below;
+    }
+
+    Cursor cursor;
+    // Where ESC 7 or CSI s left the cursor.
+    Cursor saved;
+
+  private:
+    // A zero-width character onto the cell before the cursor (a wide character's, if it is
+    // its right half).
+    void join(Line& line, std::string_view mark) {
+        if (cursor.column == 0)
+            return;
+        std::size_t column = cursor.column - 1;
+        if (column > 0 && column < line.size() && line[column].empty())
+            --column;
+        if (line.size() <= column)
+            line.resize(column + 1, kBlank);
+        line[column] += mark;
+    }
+
+    // A wide character cut at the column loses its other half too.
+    static void splitAt(Line& line, std::size_t column) {
+        if (column == 0 || column >= line.size() || !line[column].empty())
+            return;
+        line[column - 1] = kBlank;
+        line[column] = kBlank;
+    }
+
+    // The line's text without its trailing spaces.
+    void finishLine(const Line& line) {
+        if (finished_ == nullptr)
+            return;
+        const auto end = std::find_if(line.rbegin(), line.rend(), isWritten).base();
+        for (auto cell = line.begin(); cell != end; ++cell)
+            *finished_ += *cell;
+        *finished_ += '\n';
+    }
+
+    std::string* finished_;
+    // The top row first: a line that scrolls off leaves from the front.
+    std::deque<Line> lines_;
+};
+
+// What has been read of an escape or control sequence.
+struct Sequence {
+    std::optional<char> intermediate;
+    char privateMarker = 0;
+    bool malformed = false;
+    bool digits = false;
+    std::size_t parameter = 0; // the one being read
+    std::array<unsigned, kMaxParameters> parameters{};
+};
+
+// A character written, as REP repeats it. The text lives as long as the rendering: in the
+// output, or in a table here.
+struct Written {
+    std::string_view text;
+    int width;
+};
+
 class Renderer {
   public:
     std::string render(std::string_view bytes) && {
@@ -142,6 +362,7 @@ class Renderer {
             return code < 0x80 ? escapeByte(code) : textEndsSequence(c);
         case State::csi:
             return code < 0x80 ? csiByte(code) : textEndsSequence(c);
+        case State::osc:
         case State::string:
             return;
         }
@@ -158,37 +379,39 @@ class Renderer {
         const int width = charWidth(c.code);
         screen().write(text, width);
         if (width > 0)
-            remember(text, width);
+            last_ = Written{text, width};
         else
-            forget();
+            last_.reset();
     }
 
     // A C0 control but escape: cancel and substitute end what is open; inside a string the
-    // others are part of its payload (BEL may end it); elsewhere carried out, in mid-sequence
-    // too, as a terminal does.
+    // others are part of its payload (BEL may end an OSC); elsewhere carried out, in
+    // mid-sequence too, as a terminal does.
     void control(char32_t code) {
-        forget();
+        last_.reset();
         if (code == kCancel || code == kSubstitute)
             return begin(State::ground);
-        if (state_ == State::string) {
-            if (code == kBell && bellEnds_)
+        if (state_ == State::osc || state_ == State::string) {
+            if (code == kBell && state_ == State::osc)
                 begin(State::ground);
             return;
         }
-        TextScreen& on = screen();
+        Screen& on = screen();
+        const Cursor at = on.cursor;
+        constexpr std::size_t kTabStop = 8;
         switch (code) {
         case kLineFeed: // a terminal's output side turns it into CR LF
             on.index();
-            return on.carriageReturn();
+            return on.moveTo(on.cursor.row, 0);
         case kVerticalTab:
         case kFormFeed:
             return on.index();
         case kCarriageReturn:
-            return on.carriageReturn();
+            return on.moveTo(at.row, 0);
         case kBackspace:
-            return on.backspace();
+            return on.moveTo(at.row, before(at.column, 1));
         case kTab:
-            return on.tab();
+            return on.moveTo(at.row, (at.column / kTabStop + 1) * kTabStop);
         case kShiftOut:
             shiftedOut_ = true;
             return;
@@ -202,34 +425,25 @@ class Renderer {
 
     // The 8-bit controls open the sequences their 7-bit forms do, and end any that is open.
     void c1(char32_t code) {
-        forget();
-        switch (code) {
-        case 0x9B: // CSI
-            return begin(State::csi);
-        case 0x9D: // OSC
-            return beginString(true);
-        case 0x90: // DCS
-        case 0x98: // SOS
-        case 0x9E: // PM
-        case 0x9F: // APC
-            return beginString(false);
-        default:
-            return begin(State::ground);
-        }
+        last_.reset();
+        begin(opened(code - 0x40));
     }
 
     void escapeByte(char32_t code) {
         if (code <= 0x2F) {
-            if (!intermediate_)
-                intermediate_ = static_cast<char>(code);
+            if (!sequence_.intermediate)
+                sequence_.intermediate = static_cast<char>(code);
             return;
         }
         state_ = State::ground;
-        if (code == '[' && !intermediate_)
+        // The CSI may be a REP of the character before its ESC.
+        if (code == '[' && !sequence_.intermediate)
             return begin(State::csi);
-        forget();
-        if (intermediate_)
-            return designate(*intermediate_, code);
+        last_.reset();
+        if (sequence_.intermediate)
+            return designate(*sequence_.intermediate, code);
+        if (opened(code) != State::ground)
+            return begin(opened(code));
         escapeFinal(code);
     }
 
@@ -243,24 +457,19 @@ class Renderer {
     }
 
     void escapeFinal(char32_t final) {
-        TextScreen& on = screen();
+        Screen& on = screen();
         switch (final) {
-        case ']': // OSC
-            return beginString(true);
-        case 'P': // DCS
-        case 'X': // SOS
-        case '^': // PM
-        case '_': // APC
-            return beginString(false);
         case '7':
-            return on.saveCursor();
+            on.saved = on.cursor;
+            return;
         case '8':
-            return on.restoreCursor();
+            on.cursor = on.saved;
+            return;
         case 'D': // IND
             return on.index();
         case 'E': // NEL
             on.index();
-            return on.carriageReturn();
+            return on.moveTo(on.cursor.row, 0);
         case 'M': // RI
             return on.reverseIndex();
         default: // ST among them
@@ -272,188 +481,163 @@ class Renderer {
         if (code >= '0' && code <= '9') {
             addDigit(code - '0');
         } else if (code == ';') {
-            ++parameter_;
+            ++sequence_.parameter;
         } else if (code >= '<' && code <= '?') {
             // A private marker belongs before the parameters, nowhere else.
-            if (parameter_ > 0 || digits_ || privateMarker_)
-                malformed_ = true;
-            privateMarker_ = static_cast<char>(code);
+            if (sequence_.parameter > 0 || sequence_.digits || sequence_.privateMarker)
+                sequence_.malformed = true;
+            sequence_.privateMarker = static_cast<char>(code);
         } else if (code == ':' || code <= 0x2F) {
-            malformed_ = true; // sub-parameters and intermediates: nothing this renderer does
+            // Sub-parameters and intermediates: nothing this renderer does.
+            sequence_.malformed = true;
         } else {
             state_ = State::ground;
-            if (malformed_)
-                return forget();
-            dispatch(code);
+            if (!sequence_.malformed)
+                dispatch(code);
+            last_.reset();
         }
     }
 
     void addDigit(unsigned digit) {
-        digits_ = true;
-        if (parameter_ >= kMaxParameters)
+        sequence_.digits = true;
+        if (sequence_.parameter >= kMaxParameters)
             return;
-        unsigned& value = parameters_[parameter_];
+        unsigned& value = sequence_.parameters[sequence_.parameter];
         value = std::min(value * 10 + digit, kMaxParameter);
     }
 
     // The parameter at `index`, or `fallback` when it is left out or 0.
     std::size_t parameter(std::size_t index, std::size_t fallback) const {
-        const unsigned value =
-            index <= parameter_ && index < kMaxParameters ? parameters_[index] : 0;
+        const bool given = index <= sequence_.parameter && index < kMaxParameters;
+        const unsigned value = given ? sequence_.parameters[index] : 0;
         return value == 0 ? fallback : value;
     }
 
     void dispatch(char32_t final) {
-        if (privateMarker_) {
-            forget();
-            if (privateMarker_ == '?')
+        if (sequence_.privateMarker) {
+            if (sequence_.privateMarker == '?')
                 setModes(final);
             return;
         }
-        TextScreen& on = screen();
+        Screen& on = screen();
+        const Cursor at = on.cursor;
         const std::size_t count = parameter(0, 1);
-        if (final == 'b')
-            repeat(count);
-        forget();
         switch (final) {
-        case 'b': // REP, just done
-            return;
         case 'A': // CUU
-            return on.up(count);
+            return on.moveTo(before(at.row, count), at.column);
         case 'B': // CUD
         case 'e': // VPR
-            return on.down(count);
+            return on.moveTo(at.row + count, at.column);
         case 'C': // CUF
         case 'a': // HPR
-            return on.forward(count);
+            return on.moveTo(at.row, at.column + count);
         case 'D': // CUB
-            return on.back(count);
+            return on.moveTo(at.row, before(at.column, count));
         case 'E': // CNL
-            on.down(count);
-            return on.carriageReturn();
+            return on.moveTo(at.row + count, 0);
         case 'F': // CPL
-            on.up(count);
-            return on.carriageReturn();
+            return on.moveTo(before(at.row, count), 0);
         case 'G': // CHA
         case '`': // HPA
-            return on.toColumn(count - 1);
+            return on.moveTo(at.row, count - 1);
         case 'd': // VPA
-            return on.toRow(count - 1);
+            return on.moveTo(count - 1, at.column);
         case 'H': // CUP
         case 'f': // HVP
-            on.toRow(count - 1);
-            return on.toColumn(parameter(1, 1) - 1);
+            return on.moveTo(count - 1, parameter(1, 1) - 1);
         case 'J': // ED
-            return on.eraseInDisplay(static_cast<unsigned>(parameter(0, 0)));
+            return erase(parameter(0, 0), {0, 0}, {kShownRows - 1, SIZE_MAX});
         case 'K': // EL
-            return on.eraseInLine(static_cast<unsigned>(parameter(0, 0)));
+            return erase(parameter(0, 0), {at.row, 0}, {at.row, SIZE_MAX});
         case 'X': // ECH
-            return on.eraseCharacters(count);
+            return on.blank(at, {at.row, at.column + count});
         case 'P': // DCH
             return on.deleteCharacters(count);
         case '@': // ICH
             return on.insertBlanks(count);
         case 'L': // IL
-            return on.insertLines(count);
+            return on.insertLines(at.row, count);
         case 'M': // DL
-            return on.deleteLines(count);
+            return on.deleteLines(at.row, count);
+        case 'b': // REP
+            return repeat(count);
         case 's':
-            return on.saveCursor();
+            on.saved = at;
+            return;
         case 'u':
-            return on.restoreCursor();
+            on.cursor = on.saved;
+            return;
         default:
             return;
         }
     }
 
-    // CSI ? … h and l: of all the modes only the alternate screen changes what is shown.
+    // ED and EL, on the part of the screen from `start` up to `end`: 0 from the cursor on,
+    // 1 up to the cursor and the cell under it, 2 all of it.
+    void erase(std::size_t mode, Cursor start, Cursor end) {
+        Screen& on = screen();
+        if (mode == 0)
+            on.blank(on.cursor, end);
+        else if (mode == 1)
+            on.blank(start, {on.cursor.row, on.cursor.column + 1});
+        else if (mode == 2)
+            on.blank(start, end);
+    }
+
+    // CSI ? … h and l: of all the modes only the alternate screen changes what is shown. It is
+    // drawn on a screen of its own that is thrown away on leaving: full-screen programs leave
+    // nothing in the text. The cursor goes on from where it stood, but for 1049.
     void setModes(char32_t final) {
-        if (final != 'h' && final != 'l')
-            return;
-        for (std::size_t index = 0; index <= std::min(parameter_, kMaxParameters - 1); ++index) {
-            const unsigned mode = parameters_[index];
-            if (mode == kAlternateScreen || mode == kAlternateScreenCleared ||
-                mode == kAlternateScreenWithCursor)
-                final == 'h' ? enterAlternateScreen() : leaveAlternateScreen(mode);
+        const std::size_t last = std::min(sequence_.parameter, kMaxParameters - 1);
+        for (std::size_t index = 0; index <= last; ++index) {
+            const unsigned mode = sequence_.parameters[index];
+            if (mode != kAlternateScreen && mode != kAlternateScreenCleared &&
+                mode != kAlternateScreenWithCursor)
+                continue;
+            if (final == 'h' && !alternate_) {
+                alternate_.emplace(nullptr, main_.cursor);
+            } else if (final == 'l' && alternate_) {
+                if (mode != kAlternateScreenWithCursor)
+                    main_.cursor = alternate_->cursor;
+                alternate_.reset();
+            }
         }
-    }
-
-    // Drawn on a screen of its own that is thrown away on leaving: full-screen programs
-    // leave nothing in the text. The cursor goes on from where it stood.
-    void enterAlternateScreen() {
-        if (!alternate_)
-            alternate_.emplace(nullptr, main_.row(), main_.column());
-    }
-
-    void leaveAlternateScreen(unsigned mode) {
-        if (!alternate_)
-            return;
-        if (mode != kAlternateScreenWithCursor)
-            main_.moveTo(alternate_->row(), alternate_->column());
-        alternate_.reset();
     }
 
     // REP: the character just written again, as far as the screen's right edge.
     void repeat(std::size_t count) {
         if (!last_)
             return;
-        TextScreen& on = screen();
-        const std::size_t room = TextScreen::kColumns - std::min(on.column(), TextScreen::kColumns);
-        count = std::min(count, room / static_cast<std::size_t>(lastWidth_));
+        Screen& on = screen();
+        const std::size_t room = kShownColumns - std::min(on.cursor.column, kShownColumns);
+        count = std::min(count, room / static_cast<std::size_t>(last_->width));
         for (std::size_t k = 0; k < count; ++k)
-            on.write(*last_, lastWidth_);
+            on.write(last_->text, last_->width);
     }
-
-    // The text lives as long as the rendering: in the output, or in a table here.
-    void remember(std::string_view text, int width) {
-        last_ = text;
-        lastWidth_ = width;
-    }
-
-    // REP repeats only a character that comes right before it, and only once.
-    void forget() { last_.reset(); }
 
     // A sequence's parameters are kept until the next one begins.
     void begin(State state) {
         state_ = state;
-        intermediate_.reset();
-        privateMarker_ = 0;
-        malformed_ = false;
-        digits_ = false;
-        parameter_ = 0;
-        parameters_.fill(0);
-    }
-
-    // Only an operating system command may end at BEL, as terminals accept.
-    void beginString(bool bellEnds) {
-        forget();
-        begin(State::string);
-        bellEnds_ = bellEnds;
+        sequence_ = Sequence();
     }
 
     bool lineDrawingShown() const { return (shiftedOut_ ? g1_ : g0_) == Charset::lineDrawing; }
 
-    TextScreen& screen() { return alternate_ ? *alternate_ : main_; }
+    Screen& screen() { return alternate_ ? *alternate_ : main_; }
 
     std::string text_;
-    TextScreen main_{&text_};
-    std::optional<TextScreen> alternate_;
+    Screen main_{&text_};
+    std::optional<Screen> alternate_;
 
     State state_ = State::ground;
-    std::optional<char> intermediate_;
-    char privateMarker_ = 0;
-    bool malformed_ = false;
-    bool digits_ = false;
-    std::size_t parameter_ = 0;
-    std::array<unsigned, kMaxParameters> parameters_{};
-    bool bellEnds_ = false;
+    Sequence sequence_;
 
     Charset g0_ = Charset::ascii;
     Charset g1_ = Charset::ascii;
     bool shiftedOut_ = false;
 
-    std::optional<std::string_view> last_;
-    int lastWidth_ = 1;
+    // REP repeats only a character that comes right before it, and only once.
+    std::optional<Written> last_;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 // as they came and never passes through here.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,9 +18,9 @@
 //   the cursor moves within a line (CSI C, D, G, `, a) pass over text without erasing it;
 //   erasing (CSI K, X), deleting (CSI P), inserting blanks (CSI @) and repeating the last
 //   character (CSI b) act as on a terminal.
-// - The cursor can go back up (CSI A, F, H, d, reverse index) into the last
-//   TextScreen::kRows lines, so that multi-line progress shows its final state once; erasing
-//   in display (CSI J) and inserting or deleting lines (CSI L, M) act on those lines.
+// - The cursor can go back up (CSI A, F, H, d, reverse index) into the last kShownRows lines,
+//   so that multi-line progress shows its final state once; erasing in display (CSI J) and
+//   inserting or deleting lines (CSI L, M) act on those lines.
 // - Columns are counted by character width (shell/char_width.h): writing over half of a wide
 //   character blanks its other half; a zero-width character joins the one before it.
 // - What is drawn on the alternate screen (CSI ? 47, 1047, 1049 h … l) is left out; DEC's
@@ -35,3 +36,9 @@
 // the last line with text (the output's last line was ended), and holds no tabs: they are
 // the spaces they moved over. Shown text is shown as itself.
 std::string shownText(std::string_view bytes);
+
+// The screen shown text is drawn on. Its lines are taller than any screen the output is read
+// on, for multi-line progress. Its columns are as far right as the cursor can be sent (CSI C,
+// G, tab, REP); text written past them goes on, as nothing wraps.
+inline constexpr std::size_t kShownRows = 256;
+inline constexpr std::size_t kShownColumns = 1000;

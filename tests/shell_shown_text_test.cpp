@@ -5,7 +5,6 @@
 // shows is what a terminal shows for the same bytes, LF taken as CR LF as a terminal's output
 // side does; tests/shell_terminal_oracle_test.cpp checks real programs against tmux.
 #include "shell/shown_text.h"
-#include "shell/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Counts as large as a sequence can carry stop at the edge of the screen the header names,
 // rather than making a line of their size.
 TEST(DrawnText, LargeCountsStopAtTheScreenEdge) {
-    const std::size_t width = TextScreen::kColumns;
+    const std::size_t width = kShownColumns;
     EXPECT_EQ(shownText(csi("99999C") + "x"), std::string(width - 1, ' ') + "x");
     EXPECT_EQ(shownText("x" + csi("99999999999b")), std::string(width, 'x'));
     EXPECT_EQ(shownText(csi("99999G") + csi("99999@") + "y"), std::string(width - 1, ' ') + "y");
@@ -208,12 +207,12 @@ TEST(DrawnText, LargeCountsStopAtTheScreenEdge) {
 // The cursor goes back over the last screenful of lines and no further: lines above it are
 // finished.
 TEST(DrawnText, CursorReachesBackOverTheLastScreenful) {
-    const std::size_t lines = TextScreen::kRows + 44;
+    const std::size_t lines = kShownRows + 44;
     std::string output;
     std::string shown;
     for (std::size_t n = 1; n <= lines; ++n) {
         output += "L" + std::to_string(n) + "\n";
-        const bool top = n == lines - TextScreen::kRows + 2;
+        const bool top = n == lines - kShownRows + 2;
         shown += (top ? "x" : "L") + std::to_string(n) + (n < lines ? "\n" : "");
     }
     EXPECT_EQ(shownText(output + csi("99999A") + "x"), shown);

@@ -7,7 +7,6 @@
 #include "fixtures/temp_dir.h"
 #include "shell/shell.h"
 #include "shell/shown_text.h"
-#include "shell/text_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -57,10 +56,9 @@ class TmuxPane {
         static int count = 0;
         socket_ = "tovik-oracle-" + std::to_string(getpid()) + "-" + std::to_string(++count);
         const std::string show = "cat " + file + "; printf '\\033]2;shown\\033\\\\'; sleep 60";
-        started_ =
-            tmux({"new-session", "-d", "-c", folder, "-x", std::to_string(TextScreen::kColumns),
-                  "-y", std::to_string(TextScreen::kRows), show})
-                .status == 0;
+        started_ = tmux({"new-session", "-d", "-c", folder, "-x", std::to_string(kShownColumns),
+                         "-y", std::to_string(kShownRows), show})
+                       .status == 0;
     }
     ~TmuxPane() {
         if (started_)
