@@ -27,7 +27,6 @@ struct ShellResult {
     bool outputHeldOpen = false;
 };
 
-inline constexpr const char* kShellProgram = "/bin/zsh";
 inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 
 // How a run differs from the usual one.
@@ -37,7 +36,7 @@ struct ShellOptions {
     // it comes, can pass for it.
     bool withAnswer = false;
     // Another program in place of /bin/zsh, so tests can make the start fail.
-    std::string program = kShellProgram;
+    std::string program = "/bin/zsh";
 };
 
 // Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe, as
