@@ -64,7 +64,6 @@ bool x11DisplayAnswers(const std::string& name) {
         return false;
     }
     // One kept at a time; a display asked about again replaces the last one.
-    releaseDisplayProbes();
     kept.reset(new KeptConnection{std::move(xcb), connection, disconnect});
     return true;
 }

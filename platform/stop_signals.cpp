@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <csignal>
-#include <initializer_list>
 
 namespace platform {
 
@@ -24,9 +23,9 @@ void onStopSignals(void (*stop)()) {
     handling.sa_flags = SA_RESTART;
     sigemptyset(&handling.sa_mask);
     // One stop at a time: a second signal waits while the first one's stop runs.
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : stopSignals)
         sigaddset(&handling.sa_mask, signal);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : stopSignals) {
         struct sigaction before {};
         if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
             continue;

@@ -20,8 +20,8 @@ inline constexpr std::array<std::string_view, 2> homeLocations = {
     "/.tovik/bin/tovik",
 };
 
-// The answer goes to a descriptor of its own (shell/shell.h, askShell), apart from what the
-// login shell's start-up files print.
+// The answer goes to a descriptor of its own (shell/shell.h, ShellOptions::withAnswer), apart from
+// what the login shell's start-up files print.
 inline constexpr std::string_view lookUpCommand = "command -v tovik >&3";
 
 inline constexpr std::string_view agentUpAtLogin = "agent up --at-login";

@@ -8,7 +8,7 @@ ShellResult Effects::shell(const std::string& commandLine) {
 }
 
 ShellResult Effects::askShell(const std::string& commandLine) {
-    return ::askShell(commandLine, observer_);
+    return ::shell(commandLine, observer_, {.withAnswer = true});
 }
 
 std::vector<std::string> Effects::systemWideLocations() {

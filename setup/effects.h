@@ -19,7 +19,7 @@ class Effects {
 
     // A command line through the login shell (shell/shell.h).
     virtual ShellResult shell(const std::string& commandLine);
-    // The same with its answer on a descriptor of its own (askShell).
+    // The same with its answer on a descriptor of its own (ShellOptions::withAnswer).
     virtual ShellResult askShell(const std::string& commandLine);
     // The system-wide install locations, in the order they are tried.
     virtual std::vector<std::string> systemWideLocations();

@@ -1,10 +1,11 @@
 #include "shell/running_command.h"
 
+#include "platform/stop_signals.h"
+
 #include <array>
 #include <atomic>
 #include <csignal>
 #include <ctime>
-#include <initializer_list>
 #include <pthread.h>
 
 namespace running_command {
@@ -30,7 +31,7 @@ thread_local sigset_t maskBeforeSpawn;
 void holdStopSignals() {
     sigset_t stops;
     sigemptyset(&stops);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    for (int signal : platform::stopSignals)
         sigaddset(&stops, signal);
     pthread_sigmask(SIG_BLOCK, &stops, &maskBeforeSpawn);
 }

@@ -114,18 +114,14 @@ class Shell {
 
 // An installer started with SIGCHLD ignored (some launchers pass that on across exec) would
 // have its children reaped by the system, and waitpid would find no status to read. Ignored
-// (or the no-wait flag) is set back to the default, which keeps the statuses; a handler that
-// the process installed is left alone.
+// or at its default, it is set anew to the plain default, which keeps the statuses (the
+// no-wait flag goes with it, as sigaction says exactly which flags stay); a handler that the
+// process installed is left alone.
 void keepChildStatuses() {
     struct sigaction current {};
-    if (sigaction(SIGCHLD, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0)
+    if (sigaction(SIGCHLD, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+        (current.sa_handler != SIG_IGN && current.sa_handler != SIG_DFL))
         return;
-    const bool reapedBySystem =
-        current.sa_handler == SIG_IGN ||
-        (current.sa_handler == SIG_DFL && (current.sa_flags & SA_NOCLDWAIT));
-    if (!reapedBySystem)
-        return;
-    // Set anew with sigaction, which says exactly which flags go: the no-wait flag among them.
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -191,11 +187,8 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     if (!shell)
         return couldNotStart();
 
-    std::function<void(std::string_view)> onRead;
-    if (observer != nullptr)
-        onRead = [observer](std::string_view bytes) { observer->commandOutput(bytes); };
     StreamRead read = readUntilEndOrWriterGone(
-        channel->read.get(), kKeptOutput, [&shell] { return shell->endedYet(); }, onRead);
+        channel->read.get(), kKeptOutput, [&shell] { return shell->endedYet(); }, observer);
     ShellResult result;
     // Something the command started still holds its output: it is left running, and its
     // output is read and dropped elsewhere, so it can go on writing after the installer ends.
@@ -214,26 +207,14 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     return result;
 }
 
-ShellResult observed(const std::string& program, const std::string& commandLine, bool withAnswer,
-                     CommandObserver* observer) {
+} // namespace
+
+ShellResult shell(const std::string& commandLine, CommandObserver* observer,
+                  const ShellOptions& options) {
     if (observer != nullptr)
         observer->commandStarted(commandLine);
-    ShellResult result = run(program, commandLine, observer, withAnswer);
+    ShellResult result = run(options.program, commandLine, observer, options.withAnswer);
     if (observer != nullptr)
         observer->commandEnded(result);
     return result;
-}
-
-} // namespace
-
-ShellResult shell(const std::string& commandLine, CommandObserver* observer) {
-    return observed(kShellProgram, commandLine, false, observer);
-}
-
-ShellResult askShell(const std::string& commandLine, CommandObserver* observer) {
-    return observed(kShellProgram, commandLine, true, observer);
-}
-
-ShellResult shellWithProgram(const std::string& program, const std::string& commandLine) {
-    return observed(program, commandLine, false, nullptr);
 }

@@ -15,8 +15,8 @@ struct ShellResult {
     // shown text (shell/shown_text.h): all its readers want is its last lines. The bytes as
     // they came, all of them, go only to the command's observer.
     std::string out;
-    // What the command wrote to descriptor 3 (askShell alone), apart from whatever the shell's
-    // start-up files print; its first 4 KiB.
+    // What the command wrote to descriptor 3 (ShellOptions::withAnswer alone), apart from whatever
+    // the shell's start-up files print; its first 4 KiB.
     std::string answer;
     // The shell's exit status, or -1 when a signal ended it (then `signal` names it) or when
     // no shell could be started (then `signal` stays 0).
@@ -27,8 +27,17 @@ struct ShellResult {
     bool outputHeldOpen = false;
 };
 
-inline constexpr const char* kShellProgram = "/bin/zsh";
 inline constexpr const char* kCouldNotStartShell = "could not start a shell";
+
+// How a run differs from the usual one.
+struct ShellOptions {
+    // Descriptor 3 open for the command's answer (`command -v tovik >&3`), which comes back in
+    // ShellResult::answer: nothing that a start-up file prints, whatever it holds and whenever
+    // it comes, can pass for it.
+    bool withAnswer = false;
+    // Another program in place of /bin/zsh, so tests can make the start fail.
+    std::string program = "/bin/zsh";
+};
 
 // Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe, as
 // the leader of a new session without a terminal, which running_command::stop can end whole
@@ -38,15 +47,8 @@ inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 // (shell/command_observer.h), follows it on the calling thread. A process that ignores SIGCHLD
 // gets it back at its default first (for the whole process), so that the shell's status can be
 // read.
-ShellResult shell(const std::string& commandLine, CommandObserver* observer = nullptr);
-
-// The same with descriptor 3 open for the command's answer (`command -v tovik >&3`), which
-// comes back in ShellResult::answer: nothing that a start-up file prints, whatever it holds
-// and whenever it comes, can pass for it.
-ShellResult askShell(const std::string& commandLine, CommandObserver* observer = nullptr);
-
-// The same with another program in place of /bin/zsh, so tests can make the start fail.
-ShellResult shellWithProgram(const std::string& program, const std::string& commandLine);
+ShellResult shell(const std::string& commandLine, CommandObserver* observer = nullptr,
+                  const ShellOptions& options = {});
 
 // The last `count` lines (split at LF) that hold something other than tabs and space
 // separators, last first, untrimmed: the one notion of a blank line that notes and the

@@ -1,5 +1,7 @@
 #include "shell/stream_reader.h"
 
+#include "shell/command_observer.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -47,7 +49,7 @@ void keepEnd(std::string& tail, std::string_view piece, std::size_t keep) {
 
 StreamRead readUntilEndOrWriterGone(int fd, std::size_t keep,
                                     const std::function<bool()>& writerGone,
-                                    const std::function<void(std::string_view)>& onRead) {
+                                    CommandObserver* observer) {
     std::array<char, 64 * 1024> buffer;
     StreamRead result;
     bool gone = false;
@@ -74,8 +76,8 @@ StreamRead readUntilEndOrWriterGone(int fd, std::size_t keep,
         if (count <= 0)
             break;
         const std::string_view piece(buffer.data(), static_cast<std::size_t>(count));
-        if (onRead)
-            onRead(piece);
+        if (observer != nullptr)
+            observer->commandOutput(piece);
         keepEnd(result.tail, piece, keep);
         if (gone && Clock::now() >= graceEnd) {
             result.heldOpen = true;

@@ -6,11 +6,12 @@
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <string_view>
+
+class CommandObserver;
 
 struct StreamRead {
     // The last bytes read, at most `keep` of them: what the readers of a command's result
-    // look at (its last lines). The whole stream goes to `onRead` only.
+    // look at (its last lines). The whole stream goes to the observer only.
     std::string tail;
     // Reading stopped after the writer had gone, with the stream still open: something else
     // holds its write end.
@@ -18,11 +19,11 @@ struct StreamRead {
 };
 
 // Reads until end of file in pieces of up to 64 KiB, retrying interrupted reads, and hands
-// each piece to `onRead` (when given) as it comes; memory stays at the piece and `keep` bytes
-// however long the stream. `writerGone` is asked about every tenth of a second while the
-// stream stays open; once it says yes, what is in flight is still read, until the stream has
-// been quiet for a tenth of a second or half a second has passed, and then reading stops. A
-// read error ends the stream early.
+// each piece to the observer (when given) as the command's output as it comes; memory stays
+// at the piece and `keep` bytes however long the stream. `writerGone` is asked about every
+// tenth of a second while the stream stays open; once it says yes, what is in flight is still
+// read, until the stream has been quiet for a tenth of a second or half a second has passed,
+// and then reading stops. A read error ends the stream early.
 StreamRead readUntilEndOrWriterGone(int fd, std::size_t keep,
                                     const std::function<bool()>& writerGone,
-                                    const std::function<void(std::string_view)>& onRead = {});
+                                    CommandObserver* observer);

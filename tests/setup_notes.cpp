@@ -42,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
 
 TEST(NoteOfACommand, AShellThatCannotStartSaysSo) {
-    EXPECT_EQ(noteFrom(shellWithProgram("/nonexistent/zsh", "true")), "could not start a shell");
+    EXPECT_EQ(noteFrom(shell("true", nullptr, {.program = "/nonexistent/zsh"})),
+              "could not start a shell");
 }
 
 } // namespace

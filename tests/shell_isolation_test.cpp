@@ -50,10 +50,10 @@ TEST(ShellDescriptors, NoneLeakAcrossAThousandCalls) {
         ShellResult result;
         switch (i % 4) {
         case 0:
-            result = shellWithProgram("/nonexistent/zsh", "true");
+            result = shell("true", nullptr, {.program = "/nonexistent/zsh"});
             break;
         case 1:
-            result = shellWithProgram(notExecutable, "true");
+            result = shell("true", nullptr, {.program = notExecutable});
             break;
         case 2:
             result = shell("print -n x");

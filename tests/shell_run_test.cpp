@@ -72,7 +72,7 @@ TEST(Shell, TellsHowTheCommandEnded) {
         EXPECT_EQ(result.exitStatus, c.exitStatus);
         EXPECT_EQ(result.signal, c.signal);
     }
-    ShellResult notStarted = shellWithProgram("/nonexistent/zsh", "true");
+    ShellResult notStarted = shell("true", nullptr, {.program = "/nonexistent/zsh"});
     EXPECT_EQ(notStarted.exitStatus, -1);
     EXPECT_EQ(notStarted.signal, 0);
 }
@@ -233,7 +233,7 @@ TEST(Shell, ProgramThatCannotStartIsReportedAsSuch) {
 
     for (const std::string& program :
          {std::string("/nonexistent/zsh"), std::string(), plainFile, garbage, folder.path()}) {
-        ShellResult result = shellWithProgram(program, "true");
+        ShellResult result = shell("true", nullptr, {.program = program});
         EXPECT_FALSE(result.ok) << program;
         EXPECT_EQ(result.out, kCouldNotStartShell) << program;
     }
@@ -244,7 +244,8 @@ TEST(Shell, CommandLineWithNulByteIsNotRunCutShort) {
     ShellResult result = shell(commandLine);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.out, kCouldNotStartShell);
-    EXPECT_EQ(shellWithProgram(std::string("/bin/zsh") + '\0', "true").out, kCouldNotStartShell);
+    EXPECT_EQ(shell("true", nullptr, {.program = std::string("/bin/zsh") + '\0'}).out,
+              kCouldNotStartShell);
 }
 
 // A process started without standard descriptors gets the pipe as 0..2 unless the runner
