@@ -45,7 +45,8 @@ configure() { # folder, optimisation, extra cmake arguments...
         -DTOVIK_INSTALL_SCRIPT_DIGEST="$digest" -DTOVIK_TESTS=ON -DTOVIK_WERROR=ON "$@" >/dev/null
 }
 
-configure build -O2 -DCMAKE_CXX_COMPILER=g++
+# The benchmarks are built too, so that they keep up with the code they measure.
+configure build -O2 -DCMAKE_CXX_COMPILER=g++ -DTOVIK_BENCH=ON
 cmake --build build -j "$jobs"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
