@@ -62,6 +62,7 @@ StatusLine::StatusLine(const QString& text, const QFont& font, LineColor color, 
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setPlainText(text);
+    applyColor();
 }
 
 void StatusLine::setText(const QString& text) {
@@ -71,15 +72,18 @@ void StatusLine::setText(const QString& text) {
     QAccessible::updateAccessibility(&renamed);
 }
 
-void StatusLine::applyColor(const QPalette& against) {
+void StatusLine::applyColor() {
     QPalette own = palette();
-    own.setColor(QPalette::Text, resolvedColor(color_, against));
+    own.setColor(QPalette::Text, resolvedColor(color_, own));
     own.setColor(QPalette::Base, Qt::transparent);
+    // The same palette again changes nothing, and tells nobody.
     setPalette(own);
 }
 
-QColor StatusLine::shownColor() const {
-    return palette().color(QPalette::Text);
+void StatusLine::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColor();
 }
 
 int StatusLine::heightForWidth(int width) const {
