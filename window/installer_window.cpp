@@ -107,7 +107,6 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     linesLayout_->addStretch(1);
     auto* linesArea = new QWidget;
     linesArea->setLayout(linesLayout_);
-    linesArea->setAutoFillBackground(false);
     // The scroll bar shows only once the lines are taller than the screen has room for; the
     // lines are laid out again beside it.
     scroll_->setWidgetResizable(true);
@@ -246,14 +245,12 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
     running_ = false;
     awake_.release();
     allDone_ = end.allDone();
-    const QFont noteFont = fontOfSize(kNoteSize);
     StatusLine* final =
         end.outcome == RunEnd::Outcome::finishInTerminal
             ? makeTerminalLine(QString::fromUtf8(final_lines::windowNotFinished),
-                               qtText(end.terminalCommand), noteFont, wrapWidth_)
-            : new StatusLine(end.allDone() ? QString::fromUtf8(final_lines::windowDone)
-                                           : qtText(final_lines::inPlaceOfCommand(end)),
-                             noteFont, LineColor::label, wrapWidth_);
+                               qtText(end.terminalCommand), fontOfSize(kNoteSize), wrapWidth_)
+            : newLine(end.allDone() ? final_lines::windowDone : final_lines::inPlaceOfCommand(end),
+                      kNoteSize, LineColor::label);
     // Above the buttons, out of the scroll area: always in sight.
     afterRun_.push_back(addLine(layout_, layout_->indexOf(scroll_) + 1, final));
     if (closesWhenRunEnds_) {
