@@ -1,6 +1,5 @@
 #include "window/installer_window.h"
 
-#include "app/exit_status.h"
 #include "app/final_lines.h"
 #include "window/main_thread.h"
 #include "window/terminal_line.h"
@@ -356,10 +355,6 @@ void InstallerWindow::takeAwayActionsAfterRun() {
         setFocus();
     running_ = true;
     allDone_ = false;
-}
-
-int InstallerWindow::exitStatus() const {
-    return exit_status::ofRun(allDone_);
 }
 
 void InstallerWindow::reject() {

@@ -7,6 +7,7 @@
 // thread whichever thread tells it.
 #pragma once
 
+#include "app/exit_status.h"
 #include "app/run_view.h"
 #include "window/status_line.h"
 #include "window/stay_awake.h"
@@ -55,7 +56,7 @@ class InstallerWindow final : public QDialog, public RunView {
     void setClosesWhenRunEnds(bool closes) { closesWhenRunEnds_ = closes; }
 
     // The process's exit status should it end now: all done only after a whole run.
-    int exitStatus() const;
+    int exitStatus() const { return exit_status::ofRun(allDone_); }
 
   signals:
     // The user stops the run before its end: Cancel, or the close box while it goes on.

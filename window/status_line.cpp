@@ -45,13 +45,12 @@ StatusLine::StatusLine(const QString& text, const QFont& font, LineColor color, 
     setFont(font);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setFocusPolicy(Qt::StrongFocus);
+    // A text edit's own focus (Tab and a click) and wrapping (at its width, at word boundaries,
+    // inside a word only when the word is longer than a line) are what a line needs.
     setTabChangesFocus(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setMaximumWidth(wrapWidth_);
