@@ -8,7 +8,7 @@
 #include "setup/install_settings.h"
 #include "window/bring_to_front.h"
 #include "window/terminal_line.h"
-#include "window/window_loop.h"
+#include "window/window_front_end.h"
 
 #include <QAccessible>
 #include <QClipboard>
