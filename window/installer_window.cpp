@@ -291,7 +291,8 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
         }
         // Shows the details, or hides them again.
         QPushButton* details = offer(kDetailsTitle);
-        connect(details, &QPushButton::clicked, this, [this, panel = makeDetails(end)] {
+        QWidget* panel = makeDetails(end);
+        connect(details, &QPushButton::clicked, this, [this, panel] {
             panel->setVisible(!panel->isVisible());
             fit();
         });

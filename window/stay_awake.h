@@ -18,6 +18,8 @@ class StayAwake {
     // At the run's end, whether it succeeded or failed; nothing when not held. A stopped run
     // ends the process, and the system lets go with it.
     void release();
+    // Always false where there is nothing to hold.
+    bool held() const { return activity_ != nullptr; }
 
   private:
     // The system's token for the activity while it is held; stays null where there is none.
