@@ -8,7 +8,7 @@
 #include "setup/install_settings.h"
 #include "window/bring_to_front.h"
 #include "window/terminal_line.h"
-#include "window/window_loop.h"
+#include "window/window_front_end.h"
 
 #include <QAccessible>
 #include <QClipboard>
@@ -43,8 +43,8 @@ namespace {
 using app_test::SeenLine;
 using app_test::WindowRun;
 using ui::InstallerWindow;
-using ui::LineColor;
 using ui::StatusLine;
+using namespace app_test::parts;
 
 // The tests run on Linux, where nothing is put in the Trash.
 constexpr const char* kDone = "Done. You can close this window.";
@@ -150,7 +150,7 @@ TEST_F(InstallerWindowTest, AfterLaunchShowsTheTitledFixedWindowWithTheHeadingAl
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(QApplication::activeWindow(), &shown);
 
-    const QLabel* heading = shown.heading();
+    const QLabel* heading = headingLabel(shown);
 #ifdef __APPLE__
     EXPECT_EQ(heading->text(), "Setting up tovik on this Mac");
 #else
@@ -162,9 +162,9 @@ TEST_F(InstallerWindowTest, AfterLaunchShowsTheTitledFixedWindowWithTheHeadingAl
     EXPECT_FALSE(heading->wordWrap());
     EXPECT_FALSE(heading->textInteractionFlags() & Qt::TextSelectableByMouse);
     EXPECT_EQ(inWindow(heading).topLeft(), QPoint(24, 22));
-    EXPECT_EQ(shown.lineCount(), 0u);
-    EXPECT_EQ(shown.closeButton(), nullptr) << "Close offered before the end";
-    EXPECT_EQ(shown.copyButton(), nullptr);
+    EXPECT_EQ(lineCount(shown), 0u);
+    EXPECT_EQ(closeButton(shown), nullptr) << "Close offered before the end";
+    EXPECT_EQ(copyButton(shown), nullptr);
 
     gate.set_value();
     EXPECT_TRUE(run.toTheEnd());
@@ -189,14 +189,14 @@ TEST_F(InstallerWindowTest, FourSuccessesGiveNineLinesThenTheCloseButton) {
     expectLine(seen[8], kDone, kLabel, 12);
 
     const InstallerWindow& window = *run.window;
-    EXPECT_EQ(window.closeButton()->text(), "Close");
-    EXPECT_EQ(window.copyButton(), nullptr) << "nothing to copy after a whole run";
+    EXPECT_EQ(closeButton(window)->text(), "Close");
+    EXPECT_EQ(copyButton(window), nullptr) << "nothing to copy after a whole run";
     // Top to bottom, 10 points apart, each line at the leading edge: lines, final line,
     // Close, which stands where Cancel stood, at the trailing edge.
     std::vector<const QWidget*> column;
-    for (std::size_t i = 0; i < window.lineCount(); ++i)
-        column.push_back(window.statusLine(i));
-    column.push_back(window.closeButton());
+    for (std::size_t i = 0; i < lineCount(window); ++i)
+        column.push_back(statusLine(window, i));
+    column.push_back(closeButton(window));
     for (std::size_t i = 0; i < column.size(); ++i) {
         SCOPED_TRACE(i);
         if (i + 1 < column.size()) {
@@ -206,9 +206,9 @@ TEST_F(InstallerWindowTest, FourSuccessesGiveNineLinesThenTheCloseButton) {
             EXPECT_EQ(inWindow(column[i]).y(), inWindow(column[i - 1]).bottom() + 1 + 10);
         }
     }
-    EXPECT_EQ(inWindow(window.closeButton()).right() + 1, 460 - 24);
-    EXPECT_FALSE(window.cancelButton()->isVisible()) << "Cancel offered after the end";
-    EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height());
+    EXPECT_EQ(inWindow(closeButton(window)).right() + 1, 460 - 24);
+    EXPECT_FALSE(cancelButton(window)->isVisible()) << "Cancel offered after the end";
+    EXPECT_LE(inWindow(closeButton(window)).bottom() + 1 + 22, window.height());
 }
 
 TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTerminal) {
@@ -227,8 +227,8 @@ TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTe
     expectLine(seen[4], kNotFinished, kLabel, 12);
     EXPECT_EQ(seen[4].kind, StatusLine::Kind::command);
 
-    QPushButton* copy = run.window->copyButton();
-    QPushButton* close = run.window->closeButton();
+    QPushButton* copy = copyButton(*run.window);
+    QPushButton* close = closeButton(*run.window);
     ASSERT_TRUE(copy && copy->isVisible());
     EXPECT_EQ(copy->text(), "Copy Command");
     EXPECT_LT(inWindow(copy).right(), inWindow(close).left()) << "not left of Close";
@@ -264,28 +264,32 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
         [&] { return running.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
     ASSERT_EQ(run.lines().size(), 1u);
     expectLine(run.lines()[0], "\u2026  slow", kLabel, 14);
-    const QPushButton* cancel = run.window->cancelButton();
+    const QPushButton* cancel = cancelButton(*run.window);
     ASSERT_TRUE(cancel->isVisible()) << "no way to stop the run";
     EXPECT_EQ(cancel->text(), "Cancel");
     EXPECT_EQ(inWindow(cancel).right() + 1, 460 - 24) << "not at the trailing edge";
-    const QLabel* busy = run.window->busyIndicator(0);
+    const QLabel* busy = busyIndicator(*run.window);
     ASSERT_NE(busy, nullptr);
     EXPECT_TRUE(busy->isVisible());
     EXPECT_EQ(busy->text(), "0:00");
     EXPECT_LE(inWindow(busy).right(), 460 - 24);
+    const QRect title = inWindow(statusLine(*run.window, 0));
+    EXPECT_TRUE(title.top() <= inWindow(busy).center().y() &&
+                inWindow(busy).center().y() <= title.bottom())
+        << "not beside the step's line";
     // A sign of life: it moves on every second.
     EXPECT_TRUE(app_test::runEventsUntil([busy] { return busy->text() == "0:01"; }, 1500));
     EXPECT_TRUE(app_test::runEventsUntil([busy] { return busy->text() == "0:02"; }, 1500));
 
     release.set_value();
     ASSERT_TRUE(run.toTheEnd());
-    EXPECT_EQ(run.window->busyIndicator(0), nullptr);
+    EXPECT_EQ(busyIndicator(*run.window), nullptr);
     const std::vector<SeenLine> seen = run.lines();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].text, "\u2713  slow");
     // An empty note still adds its line, and the line keeps its height.
     expectLine(seen[1], "", kSecondary, 12);
-    EXPECT_GT(run.window->statusLine(1)->height(), 0);
+    EXPECT_GT(statusLine(*run.window, 1)->height(), 0);
     EXPECT_EQ(seen[2].text, kDone);
 }
 
@@ -353,14 +357,14 @@ TEST_F(InstallerWindowTest, LongNotesWrapWithin410PointsBreakingInsideAWordOnlyW
     const std::vector<SeenLine> seen = run.lines();
     EXPECT_EQ(seen[4].kind, StatusLine::Kind::command);
     for (std::size_t index : {1, 3, 4}) {
-        const StatusLine* note = run.window->statusLine(index);
+        const StatusLine* note = statusLine(*run.window, index);
         SCOPED_TRACE(seen[index].text);
         EXPECT_LE(note->width(), 410);
         EXPECT_GE(note->height(), 2 * QFontMetrics(note->font()).height()) << "did not wrap";
         EXPECT_LE(note->document()->idealWidth(), note->width()) << "text runs past the edge";
     }
     // The words stay whole, each line ending at a space: a line can hold many of them.
-    const QTextLayout* wrapped = run.window->statusLine(1)->document()->begin().layout();
+    const QTextLayout* wrapped = statusLine(*run.window, 1)->document()->begin().layout();
     for (int i = 0; i + 1 < wrapped->lineCount(); ++i) {
         const QTextLine line = wrapped->lineAt(i);
         EXPECT_EQ(seen[1].text.at(std::size_t(line.textStart() + line.textLength() - 1)), ' ')
@@ -368,11 +372,11 @@ TEST_F(InstallerWindowTest, LongNotesWrapWithin410PointsBreakingInsideAWordOnlyW
     }
     // The word before the digest stays whole on a line of its own: the digest is broken
     // inside only because it must.
-    const QTextLayout* layout = run.window->statusLine(3)->document()->begin().layout();
+    const QTextLayout* layout = statusLine(*run.window, 3)->document()->begin().layout();
     ASSERT_GT(layout->lineCount(), 2);
     EXPECT_EQ(layout->lineAt(0).textLength(), int(std::string("sha256 ").size()));
     EXPECT_EQ(run.window->width(), 460);
-    const QWidget* progress = run.window->statusLine(0);
+    const QWidget* progress = statusLine(*run.window, 0);
     EXPECT_LT(progress->height(), 2 * QFontMetrics(progress->font()).height());
 }
 
@@ -387,9 +391,9 @@ TEST_F(InstallerWindowTest, ManyLinesGrowTheWindowRatherThanClipThem) {
     EXPECT_EQ(window.width(), 460);
     EXPECT_GT(window.height(), 300);
     EXPECT_EQ(window.minimumSize(), window.maximumSize());
-    const QScrollArea* scroll = window.scrollArea();
+    const QScrollArea* scroll = scrollArea(window);
     EXPECT_TRUE(scroll == nullptr || !scroll->verticalScrollBar()->isVisible()) << "lines fit";
-    EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height()) << "clipped";
+    EXPECT_LE(inWindow(closeButton(window)).bottom() + 1 + 22, window.height()) << "clipped";
 }
 
 TEST_F(InstallerWindowTest, LinesTallerThanTheScreenScrollWhileTheFinalLineAndButtonsStay) {
@@ -404,24 +408,24 @@ TEST_F(InstallerWindowTest, LinesTallerThanTheScreenScrollWhileTheFinalLineAndBu
     EXPECT_EQ(window.width(), 460);
     EXPECT_LE(window.frameGeometry().height(), screen.height());
     EXPECT_TRUE(screen.contains(window.frameGeometry())) << "off the screen";
-    ASSERT_NE(window.scrollArea(), nullptr) << "the lines do not scroll";
-    const QScrollBar* bar = window.scrollArea()->verticalScrollBar();
+    ASSERT_NE(scrollArea(window), nullptr) << "the lines do not scroll";
+    const QScrollBar* bar = scrollArea(window)->verticalScrollBar();
 
     EXPECT_TRUE(bar->isVisible()) << "the lines do not scroll";
     EXPECT_EQ(bar->value(), bar->maximum()) << "the newest line is not in sight";
     // Each line as tall as its text at the width it is shown at, beside the scroll bar: a
     // line held shorter shows only the middle of its text.
-    for (std::size_t i = 0; i + 1 < window.lineCount(); ++i) {
-        const QWidget* line = window.statusLine(i);
+    for (std::size_t i = 0; i + 1 < lineCount(window); ++i) {
+        const QWidget* line = statusLine(window, i);
         EXPECT_GE(line->height(), line->heightForWidth(line->width())) << i;
     }
-    const StatusLine* final = window.statusLine(4);
+    const StatusLine* final = statusLine(window, 4);
     EXPECT_EQ(final->text().toStdString(), kNotFinished);
-    const std::vector<const QWidget*> staying = {final, window.copyButton(), window.closeButton()};
+    const std::vector<const QWidget*> staying = {final, copyButton(window), closeButton(window)};
     for (const QWidget* widget : staying) {
         EXPECT_TRUE(widget->isVisible());
         EXPECT_TRUE(window.rect().contains(inWindow(widget))) << "cut off";
-        EXPECT_FALSE(window.scrollArea()->isAncestorOf(widget)) << "scrolls away";
+        EXPECT_FALSE(scrollArea(window)->isAncestorOf(widget)) << "scrolls away";
     }
 }
 
@@ -454,11 +458,11 @@ TEST_P(LinesCopy, AsPlainTextSelectedWithTheMouseOrTheKeyboardAndCopiedExactly) 
     WindowRun run({failStep("Get", note)});
     ASSERT_TRUE(run.toTheEnd());
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
-    StatusLine* shown = run.window->statusLine(1);
+    StatusLine* shown = statusLine(*run.window, 1);
     EXPECT_EQ(shown->text().toStdString(), note) << "read as markup";
 
     // Keyboard: focus on the final line, select all, copy.
-    QWidget* final = run.window->statusLine(2);
+    QWidget* final = statusLine(*run.window, 2);
     final->setFocus();
     QTest::keyClick(final, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(final, Qt::Key_C, Qt::ControlModifier);
@@ -526,14 +530,14 @@ TEST_F(InstallerWindowTest, LinesAreReadAsLabelsAndTheCommandForTerminalAsText) 
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(seen[i].text);
         QAccessibleInterface* read =
-            QAccessible::queryAccessibleInterface(run.window->statusLine(i));
+            QAccessible::queryAccessibleInterface(statusLine(*run.window, i));
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->role(), QAccessible::StaticText);
         // A title is set anew when its step ends; the name follows it.
         EXPECT_EQ(read->text(QAccessible::Name).toStdString(), seen[i].text);
     }
     QAccessibleInterface* command =
-        QAccessible::queryAccessibleInterface(run.window->statusLine(4));
+        QAccessible::queryAccessibleInterface(statusLine(*run.window, 4));
     ASSERT_NE(command, nullptr);
     EXPECT_EQ(command->role(), QAccessible::EditableText);
     EXPECT_TRUE(command->state().readOnly);
@@ -580,13 +584,13 @@ TEST_P(KeysPressClose, AfterAFailure) {
     WindowRun run({failStep("a", "broke")});
     ASSERT_TRUE(run.toTheEnd());
     ASSERT_TRUE(QTest::qWaitForWindowActive(run.window.get()));
-    QWidget* focus[] = {run.window->closeButton(), run.window->copyButton(),
-                        run.window->statusLine(2), run.window->detailsButton()};
+    QWidget* focus[] = {closeButton(*run.window), copyButton(*run.window),
+                        statusLine(*run.window, 2), detailsButton(*run.window)};
     focus[GetParam().focus]->setFocus();
     ASSERT_TRUE(focus[GetParam().focus]->hasFocus());
 
-    QSignalSpy copied(run.window->copyButton(), &QPushButton::clicked);
-    QSignalSpy closed(run.window->closeButton(), &QPushButton::clicked);
+    QSignalSpy copied(copyButton(*run.window), &QPushButton::clicked);
+    QSignalSpy closed(closeButton(*run.window), &QPushButton::clicked);
     QSignalSpy finished(run.window.get(), &QDialog::finished);
     QTest::keyClick(QApplication::focusWidget(), GetParam().key, GetParam().modifiers);
     EXPECT_EQ(closed.count(), 1);
@@ -635,30 +639,30 @@ TEST_F(InstallerWindowTest, AfterAFailureTheActionsStandInARowWithCloseLastAndTa
     FailedWindow failed;
     InstallerWindow& window = failed.window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const std::vector<QPushButton*> row = {window.copyButton(), window.detailsButton(),
-                                           window.tryAgainButton(), window.closeButton()};
+    const std::vector<QPushButton*> row = {copyButton(window), detailsButton(window),
+                                           tryAgainButton(window), closeButton(window)};
     const std::vector<QString> titles = {"Copy Command", "Details", "Try Again", "Close"};
     for (std::size_t i = 0; i < row.size(); ++i) {
         ASSERT_NE(row[i], nullptr) << titles[i].toStdString();
         EXPECT_EQ(row[i]->text(), titles[i]);
         EXPECT_TRUE(row[i]->isVisible());
-        EXPECT_EQ(row[i]->isDefault(), row[i] == window.closeButton());
+        EXPECT_EQ(row[i]->isDefault(), row[i] == closeButton(window));
         if (i > 0) {
             EXPECT_EQ(inWindow(row[i]).y(), inWindow(row[0]).y());
             EXPECT_GT(inWindow(row[i]).left(), inWindow(row[i - 1]).right());
         }
     }
-    EXPECT_EQ(inWindow(window.closeButton()).right() + 1, window.width() - 24);
-    EXPECT_FALSE(window.cancelButton()->isVisible());
+    EXPECT_EQ(inWindow(closeButton(window)).right() + 1, window.width() - 24);
+    EXPECT_FALSE(cancelButton(window)->isVisible());
 
-    window.statusLine(0)->setFocus();
+    statusLine(window, 0)->setFocus();
     std::vector<QWidget*> reached;
     for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         reached.push_back(QApplication::focusWidget());
     }
     const std::vector<QWidget*> expected = {
-        window.statusLine(1), window.statusLine(2), row[0], row[1], row[2], row[3]};
+        statusLine(window, 1), statusLine(window, 2), row[0], row[1], row[2], row[3]};
     EXPECT_EQ(reached, expected);
 }
 
@@ -667,11 +671,11 @@ TEST_F(InstallerWindowTest, DetailsShowTheWholeOutputInMonospaceWithTheLogsPathU
     InstallerWindow& window = failed.window;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     const int closedHeight = window.height();
-    QPlainTextEdit* details = window.details();
+    QPlainTextEdit* details = detailsView(window);
     ASSERT_NE(details, nullptr);
     EXPECT_FALSE(details->isVisible()) << "open before Details was pressed";
 
-    window.detailsButton()->click();
+    detailsButton(window)->click();
     QCoreApplication::processEvents();
     ASSERT_TRUE(details->isVisible());
     EXPECT_EQ(details->toPlainText().toStdString(), failed.details);
@@ -680,16 +684,16 @@ TEST_F(InstallerWindowTest, DetailsShowTheWholeOutputInMonospaceWithTheLogsPathU
     EXPECT_TRUE(QFontInfo(details->font()).fixedPitch()) << "not monospace";
     EXPECT_EQ(details->accessibleName(), "Details");
     EXPECT_GT(details->verticalScrollBar()->maximum(), 0) << "forty lines do not scroll";
-    const QWidget* log = window.logPath();
-    EXPECT_EQ(window.logPath()->text(), "Log: /tmp/state/tovik-installer/install.log");
+    const QWidget* log = logPathLine(window);
+    EXPECT_EQ(logPathLine(window)->text(), "Log: /tmp/state/tovik-installer/install.log");
     EXPECT_TRUE(log->isVisible());
     // Final line, output, log path and buttons, top to bottom, all within the window.
-    EXPECT_LT(inWindow(window.statusLine(2)).bottom(), inWindow(details).top());
+    EXPECT_LT(inWindow(statusLine(window, 2)).bottom(), inWindow(details).top());
     EXPECT_LT(inWindow(details).bottom(), inWindow(log).top());
-    EXPECT_LT(inWindow(log).bottom(), inWindow(window.closeButton()).top());
-    EXPECT_LE(inWindow(window.closeButton()).bottom() + 1 + 22, window.height());
+    EXPECT_LT(inWindow(log).bottom(), inWindow(closeButton(window)).top());
+    EXPECT_LE(inWindow(closeButton(window)).bottom() + 1 + 22, window.height());
 
-    window.detailsButton()->click();
+    detailsButton(window)->click();
     QCoreApplication::processEvents();
     EXPECT_FALSE(details->isVisible());
     EXPECT_EQ(window.height(), closedHeight);
@@ -698,25 +702,25 @@ TEST_F(InstallerWindowTest, DetailsShowTheWholeOutputInMonospaceWithTheLogsPathU
 TEST_F(InstallerWindowTest, TryAgainHandsTheRunBackAndTheWindowReturnsToItsRunningState) {
     FailedWindow failed;
     InstallerWindow& window = failed.window;
-    window.detailsButton()->click();
-    window.tryAgainButton()->setFocus();
-    window.tryAgainButton()->click();
-    window.tryAgainButton()->click();
+    detailsButton(window)->click();
+    tryAgainButton(window)->setFocus();
+    tryAgainButton(window)->click();
+    tryAgainButton(window)->click();
     EXPECT_EQ(failed.triedAgain, 1) << "a second press ran it again";
 
     // What the runner then does: takes away the failed step's lines, and runs it again.
     window.retryingFrom(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(window.lineCount(), 0u);
-    EXPECT_EQ(window.closeButton(), nullptr);
-    EXPECT_EQ(window.copyButton(), nullptr);
-    EXPECT_EQ(window.detailsButton(), nullptr);
-    EXPECT_EQ(window.tryAgainButton(), nullptr);
-    EXPECT_EQ(window.details(), nullptr);
+    EXPECT_EQ(lineCount(window), 0u);
+    EXPECT_EQ(closeButton(window), nullptr);
+    EXPECT_EQ(copyButton(window), nullptr);
+    EXPECT_EQ(detailsButton(window), nullptr);
+    EXPECT_EQ(tryAgainButton(window), nullptr);
+    EXPECT_EQ(detailsView(window), nullptr);
     EXPECT_EQ(window.findChildren<QPushButton*>().size(), 1)
         << "an action after the run was left behind";
-    EXPECT_TRUE(window.cancelButton()->isVisible());
-    EXPECT_EQ(window.focusWidget(), window.cancelButton()) << "the keyboard left the buttons";
+    EXPECT_TRUE(cancelButton(window)->isVisible());
+    EXPECT_EQ(window.focusWidget(), cancelButton(window)) << "the keyboard left the buttons";
     EXPECT_EQ(window.height(), 300);
     QSignalSpy finished(&window, &QDialog::finished);
     QTest::keyClick(&window, Qt::Key_Escape);
@@ -725,9 +729,9 @@ TEST_F(InstallerWindowTest, TryAgainHandsTheRunBackAndTheWindowReturnsToItsRunni
     window.stepStarted(0, "Start");
     window.stepEnded(0, true, "running");
     window.runEnded(RunEnd{});
-    EXPECT_EQ(window.statusLine(2)->text().toStdString(), kDone);
-    EXPECT_EQ(window.copyButton(), nullptr);
-    ASSERT_NE(window.closeButton(), nullptr);
+    EXPECT_EQ(statusLine(window, 2)->text().toStdString(), kDone);
+    EXPECT_EQ(copyButton(window), nullptr);
+    ASSERT_NE(closeButton(window), nullptr);
     EXPECT_EQ(window.exitStatus(), 0);
 }
 
@@ -741,7 +745,7 @@ TEST_F(InstallerWindowTest, WhileTheRunGoesOnCancelAndTheCloseBoxStopItAndEscape
 
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_EQ(stopped.count(), 0);
-    window.cancelButton()->click();
+    cancelButton(window)->click();
     EXPECT_EQ(stopped.count(), 1);
     window.close();
     EXPECT_EQ(stopped.count(), 2);
@@ -769,7 +773,7 @@ TEST_F(InstallerWindowTest, NoLineTakesTheFocusUntilTheUserMovesIntoIt) {
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), &window);
     QTest::keyClick(&window, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), window.statusLine(0));
+    EXPECT_EQ(QApplication::focusWidget(), statusLine(window, 0));
 }
 
 // The desktop's font in points, and what the README makes of it: the heading's and the
@@ -797,20 +801,20 @@ TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
     desktop.setPointSizeF(GetParam().points);
     QApplication::setFont(desktop);
     InstallerWindow window;
-    window.addLine(std::string(5, 'x') + " " + std::string(30, 'y'), LineColor::label,
-                   InstallerWindow::LineSize::note);
+    window.stepStarted(0, "Get");
+    window.stepEnded(0, true, std::string(5, 'x') + " " + std::string(30, 'y'));
     QApplication::setFont(usual);
 
-    EXPECT_DOUBLE_EQ(window.heading()->font().pointSizeF(),
+    EXPECT_DOUBLE_EQ(headingLabel(window)->font().pointSizeF(),
                      GetParam().headingSize * kPointsPerSizeUnit);
-    EXPECT_DOUBLE_EQ(window.statusLine(0)->font().pointSizeF(),
+    EXPECT_DOUBLE_EQ(statusLine(window, 1)->font().pointSizeF(),
                      GetParam().noteSize * kPointsPerSizeUnit);
 #ifndef __APPLE__
     ASSERT_EQ(window.screen()->logicalDotsPerInchY(), 96);
     const int screen = window.screen()->availableGeometry().width();
     EXPECT_EQ(window.width(), GetParam().width == 0 ? screen : GetParam().width);
 #endif
-    EXPECT_LE(window.statusLine(0)->maximumWidth(), window.width() - 48);
+    EXPECT_LE(statusLine(window, 1)->maximumWidth(), window.width() - 48);
 }
 
 #ifdef __APPLE__
@@ -901,7 +905,7 @@ TEST_F(InstallerWindowTest, ClosingTheWindowDuringAStepAsksToStopTheRun) {
                             released.wait();
                             return StepOutcome{true, ""};
                         }}});
-    ASSERT_TRUE(app_test::runEventsUntil([&] { return run.window->lineCount() == 1; }));
+    ASSERT_TRUE(app_test::runEventsUntil([&] { return lineCount(*run.window) == 1; }));
     QSignalSpy stopped(run.window.get(), &InstallerWindow::stopRequested);
     QSignalSpy finished(run.window.get(), &QDialog::finished);
     run.window->close();
@@ -958,8 +962,8 @@ TEST_P(QuitRequest, EndsTheWindowsLoopWithTheRunsStatus) {
 
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        const bool ended = window.closeButton() != nullptr && window.closeButton()->isVisible();
-        if (!asked && (ended || (duringRun && window.lineCount() == 1))) {
+        const bool ended = closeButton(window) != nullptr && closeButton(window)->isVisible();
+        if (!asked && (ended || (duringRun && lineCount(window) == 1))) {
             asked = true;
             askToQuit(test.by);
         } else if (asked && ended && duringRun) {
@@ -1049,9 +1053,10 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
     {
         WindowRun run({okStep("Get", "here"), okStep("Start", "running"), okStep("Hooks", "in")});
         ASSERT_TRUE(run.toTheEnd());
-        for (std::size_t i = 0; i < run.window->lineCount(); ++i) {
-            const StatusLine* line = run.window->statusLine(i);
-            atOnce.push_back({line->text().toStdString(), line->shownColor(), line->font()});
+        for (std::size_t i = 0; i < lineCount(*run.window); ++i) {
+            const StatusLine* line = statusLine(*run.window, i);
+            atOnce.push_back(
+                {line->text().toStdString(), line->palette().color(QPalette::Text), line->font()});
         }
     }
 
@@ -1089,11 +1094,11 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
 
     EXPECT_TRUE(view.ends()[1].allDone());
     EXPECT_FALSE(view.ends()[1].tryAgain);
-    ASSERT_EQ(window.lineCount(), atOnce.size());
+    ASSERT_EQ(lineCount(window), atOnce.size());
     for (std::size_t i = 0; i < atOnce.size(); ++i) {
-        const StatusLine* line = window.statusLine(i);
+        const StatusLine* line = statusLine(window, i);
         EXPECT_EQ(line->text().toStdString(), atOnce[i].text);
-        EXPECT_EQ(line->shownColor(), atOnce[i].color) << atOnce[i].text;
+        EXPECT_EQ(line->palette().color(QPalette::Text), atOnce[i].color) << atOnce[i].text;
         EXPECT_EQ(line->font(), atOnce[i].font) << atOnce[i].text;
     }
     EXPECT_EQ(gets, 1);

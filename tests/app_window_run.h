@@ -8,7 +8,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QThread>
 
 #include <atomic>
@@ -47,6 +50,85 @@ inline bool runEventsUntil(const std::function<bool()>& done, int limitMs = 2000
     return true;
 }
 
+// The window's parts, found as the user finds them: by their titles and names, the status
+// lines in the order they stand.
+namespace parts {
+
+// The heading, the window's first label.
+inline QLabel* headingLabel(const QWidget& window) {
+    return window.findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+inline QScrollArea* scrollArea(const QWidget& window) {
+    return window.findChild<QScrollArea*>();
+}
+
+// The button with this title; with `hiddenToo`, one the window has hidden as well (else such a
+// button is on its way out after a try again).
+inline QPushButton* button(const QWidget& window, const QString& title, bool hiddenToo = false) {
+    for (QPushButton* shown : window.findChildren<QPushButton*>())
+        if (shown->text() == title && (hiddenToo || !shown->isHidden()))
+            return shown;
+    return nullptr;
+}
+
+// Cancel stays in the window after the run, hidden.
+inline QPushButton* cancelButton(const QWidget& window) {
+    return button(window, "Cancel", true);
+}
+inline QPushButton* closeButton(const QWidget& window) {
+    return button(window, "Close");
+}
+inline QPushButton* copyButton(const QWidget& window) {
+    return button(window, "Copy Command");
+}
+inline QPushButton* pageButton(const QWidget& window) {
+    return button(window, "Open Download Page");
+}
+inline QPushButton* detailsButton(const QWidget& window) {
+    return button(window, "Details");
+}
+inline QPushButton* tryAgainButton(const QWidget& window) {
+    return button(window, "Try Again");
+}
+
+// The failed step's output, which Details shows, and the log's path under it.
+inline QPlainTextEdit* detailsView(const QWidget& window) {
+    return window.findChild<QPlainTextEdit*>();
+}
+inline ui::StatusLine* logPathLine(const QWidget& window) {
+    const QPlainTextEdit* details = detailsView(window);
+    return details != nullptr ? details->parentWidget()->findChild<ui::StatusLine*>() : nullptr;
+}
+
+// The time beside the running step, named for assistive technologies.
+inline QLabel* busyIndicator(const QWidget& window) {
+    for (QLabel* label : window.findChildren<QLabel*>())
+        if (label->accessibleName() == "Working")
+            return label;
+    return nullptr;
+}
+
+// Top to bottom: the steps' lines in the scroll area, each made as it came, then the final
+// line, which stands in the window itself, once the run has ended.
+inline std::vector<ui::StatusLine*> statusLines(const QWidget& window) {
+    std::vector<ui::StatusLine*> lines;
+    for (ui::StatusLine* line : scrollArea(window)->widget()->findChildren<ui::StatusLine*>())
+        lines.push_back(line);
+    for (ui::StatusLine* line : window.findChildren<ui::StatusLine*>(Qt::FindDirectChildrenOnly))
+        if (!line->isHidden())
+            lines.push_back(line);
+    return lines;
+}
+inline std::size_t lineCount(const QWidget& window) {
+    return statusLines(window).size();
+}
+inline ui::StatusLine* statusLine(const QWidget& window, std::size_t index) {
+    return statusLines(window).at(index);
+}
+
+} // namespace parts
+
 struct SeenLine {
     std::string text;
     QColor color;
@@ -83,7 +165,10 @@ class WindowRun {
     // Until Close is offered and the window has been laid out for it.
     bool toTheEnd(int limitMs = 60000) {
         const bool ended = runEventsUntil(
-            [this] { return window->closeButton() && window->closeButton()->isVisible(); },
+            [this] {
+                const QPushButton* close = parts::closeButton(*window);
+                return close != nullptr && close->isVisible();
+            },
             limitMs);
         QCoreApplication::processEvents();
         return ended;
@@ -91,11 +176,9 @@ class WindowRun {
 
     std::vector<SeenLine> lines() const {
         std::vector<SeenLine> seen;
-        for (std::size_t i = 0; i < window->lineCount(); ++i) {
-            const ui::StatusLine* line = window->statusLine(i);
-            seen.push_back({line->text().toStdString(), line->shownColor(),
+        for (const ui::StatusLine* line : parts::statusLines(*window))
+            seen.push_back({line->text().toStdString(), line->palette().color(QPalette::Text),
                             line->font().pointSizeF(), line->kind()});
-        }
         return seen;
     }
 

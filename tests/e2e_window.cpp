@@ -22,6 +22,7 @@
 namespace {
 
 using Kind = ui::StatusLine::Kind;
+using namespace app_test::parts;
 
 struct Line {
     std::string text;
@@ -161,17 +162,17 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
                                   });
         ui::InstallerWindow& window = *run.window;
         EXPECT_EQ(window.exitStatus(), 1);
-        EXPECT_EQ(window.copyButton(), nullptr) << "the command would fetch the same script";
-        EXPECT_NE(window.details()->toPlainText().toStdString().find(
+        EXPECT_EQ(copyButton(window), nullptr) << "the command would fetch the same script";
+        EXPECT_NE(detailsView(window)->toPlainText().toStdString().find(
                       "SHA-256 is " + served + ", not " + installScriptDigest),
                   std::string::npos);
-        ASSERT_NE(window.tryAgainButton(), nullptr);
+        ASSERT_NE(tryAgainButton(window), nullptr);
         if (c.page.empty()) {
-            EXPECT_EQ(window.pageButton(), nullptr);
+            EXPECT_EQ(pageButton(window), nullptr);
         } else {
-            ASSERT_NE(window.pageButton(), nullptr);
-            EXPECT_TRUE(window.pageButton()->isVisible());
-            window.pageButton()->click();
+            ASSERT_NE(pageButton(window), nullptr);
+            EXPECT_TRUE(pageButton(window)->isVisible());
+            pageButton(window)->click();
             const std::vector<std::string> opened = {"xdg-open", page};
             EXPECT_TRUE(app_test::runEventsUntil([&] {
                 const auto calls = sandbox.calls();
@@ -180,7 +181,7 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
         }
 
         fixtures::writeFile(sandbox.servedScript, original);
-        window.tryAgainButton()->click();
+        tryAgainButton(window)->click();
         ASSERT_TRUE(run.toTheEnd());
         expectLines(linesOf(run), {
                                       {"\u2713  Get the tovik command line", label},
@@ -209,9 +210,9 @@ TEST_F(WindowRun, ASignInPageInPlaceOfTheScriptPointsAtTheNetwork) {
                      red},
                     {"Not finished. Once the network lets the script through, try again.", label},
                 });
-    EXPECT_EQ(run.window->copyButton(), nullptr);
-    EXPECT_EQ(run.window->pageButton(), nullptr);
-    EXPECT_NE(run.window->tryAgainButton(), nullptr);
+    EXPECT_EQ(copyButton(*run.window), nullptr);
+    EXPECT_EQ(pageButton(*run.window), nullptr);
+    EXPECT_NE(tryAgainButton(*run.window), nullptr);
 }
 
 } // namespace

@@ -42,13 +42,8 @@ std::vector<std::string> platformsToTry(const DisplayWorld& world) {
     return order;
 }
 
-std::string waylandName(const DisplayWorld& world) {
-    const std::string name = valueOf(world, "WAYLAND_DISPLAY");
-    return name.empty() ? "wayland-0" : name;
-}
-
+// A platform tried: usable when it has no problem.
 struct Attempt {
-    bool usable = false;
     // How much it says, for the one problem reported when nothing is usable: a display that
     // answers but lacks its plugin (2) over a named display that does not answer (1) over a
     // display that the environment does not even name (0).
@@ -62,25 +57,25 @@ Attempt attempt(const DisplayWorld& world, const std::string& platform) {
     const bool wayland = base.starts_with("wayland");
     if (!x11 && !wayland) {
         if (world.hasPlugin(base))
-            return {true, 0, {}};
-        return {false, 1, "the toolkit has no platform plugin named \"" + base + "\""};
+            return {};
+        return {1, "the toolkit has no platform plugin named \"" + base + "\""};
     }
     const std::string display = valueOf(world, x11 ? "DISPLAY" : "WAYLAND_DISPLAY");
+    // Wayland's is the toolkit's default socket when none is named.
+    const std::string named =
+        x11 ? "the X display " + display
+            : "the Wayland display " + (display.empty() ? "wayland-0" : display);
     const bool answers = x11 ? world.x11Answers(display) : world.waylandAnswers(display);
     if (!answers) {
         if (x11 && display.empty())
-            return {false, 0, "DISPLAY is not set"};
-        return {false, display.empty() ? 0 : 1,
-                x11 ? "cannot reach the X display " + display
-                    : "cannot reach the Wayland display " + waylandName(world)};
+            return {0, "DISPLAY is not set"};
+        return {display.empty() ? 0 : 1, "cannot reach " + named};
     }
     if (world.hasPlugin(base))
-        return {true, 0, {}};
-    return {false, 2,
-            x11 ? "the X display " + valueOf(world, "DISPLAY") +
-                      " needs the toolkit's X11 platform plugin (Debian package libqt6gui6)"
-                : "the Wayland display " + waylandName(world) +
-                      " needs the toolkit's Wayland platform plugin (Debian package qt6-wayland)"};
+        return {};
+    const std::string plugin = x11 ? "X11 platform plugin (Debian package libqt6gui6)"
+                                   : "Wayland platform plugin (Debian package qt6-wayland)";
+    return {2, named + " needs the toolkit's " + plugin};
 }
 
 bool displayNamed(const DisplayWorld& world) {
@@ -114,7 +109,7 @@ DisplayCheck checkDisplay(const DisplayWorld& world) {
     std::optional<Attempt> report;
     for (const std::string& platform : platformsToTry(world)) {
         Attempt tried = attempt(world, platform);
-        if (tried.usable)
+        if (tried.problem.empty())
             return {Outcome::usable, platform, {}};
         if (!report || tried.weight > report->weight)
             report = tried;

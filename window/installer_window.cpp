@@ -1,6 +1,5 @@
 #include "window/installer_window.h"
 
-#include "app/exit_status.h"
 #include "app/final_lines.h"
 #include "window/main_thread.h"
 #include "window/terminal_line.h"
@@ -91,21 +90,22 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint),
       width_(widthForText(this)), wrapWidth_(width_ - kInsets.left() - kInsets.right() - 2),
-      layout_(new QVBoxLayout(this)), heading_(new QLabel(kHeading)), scroll_(new QScrollArea),
-      linesArea_(new QWidget), linesLayout_(new QVBoxLayout(linesArea_)), buttons_(new QHBoxLayout),
-      cancel_(new QPushButton(kCancelTitle)) {
+      layout_(new QVBoxLayout(this)), scroll_(new QScrollArea), linesLayout_(new QVBoxLayout),
+      buttons_(new QHBoxLayout), cancel_(new QPushButton(kCancelTitle)) {
     setWindowTitle(kTitle);
     layout_->setContentsMargins(kInsets);
     layout_->setSpacing(kSpacing);
 
-    heading_->setTextFormat(Qt::PlainText);
-    heading_->setFont(fontOfSize(kHeadingSize, QFont::DemiBold));
-    layout_->addWidget(heading_);
+    auto* heading = new QLabel(kHeading);
+    heading->setTextFormat(Qt::PlainText);
+    heading->setFont(fontOfSize(kHeadingSize, QFont::DemiBold));
+    layout_->addWidget(heading);
 
     linesLayout_->setContentsMargins(0, 0, 0, 0);
     linesLayout_->setSpacing(kSpacing);
     linesLayout_->addStretch(1);
-    linesArea_->setAutoFillBackground(false);
+    auto* linesArea = new QWidget;
+    linesArea->setLayout(linesLayout_);
     // The scroll bar shows only once the lines are taller than the screen has room for; the
     // lines are laid out again beside it.
     scroll_->setWidgetResizable(true);
@@ -117,7 +117,7 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     // The newest line is the one to see while the lines scroll.
     connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             [this](int, int maximum) { scroll_->verticalScrollBar()->setValue(maximum); });
-    scroll_->setWidget(linesArea_);
+    scroll_->setWidget(linesArea);
     layout_->addWidget(scroll_);
 
     // The buttons stand at the trailing edge, Cancel and then Close last, where the eye
@@ -155,24 +155,43 @@ QFont InstallerWindow::fontOfSize(double designSize, QFont::Weight weight) const
     return font;
 }
 
+StatusLine* InstallerWindow::newLine(const std::string& text, double size, LineColor color) const {
+    return new StatusLine(qtText(text), fontOfSize(size), color, wrapWidth_);
+}
+
+StatusLine* InstallerWindow::addLine(QBoxLayout* layout, int at, StatusLine* line, int stretch) {
+    layout->insertWidget(at, line, stretch, Qt::AlignLeft);
+    // Tab goes through the lines before it reaches the buttons.
+    QWidget::setTabOrder(line, cancel_);
+    // Shown now, not on a later turn of the loop, so that fitting the window counts it.
+    line->show();
+    return line;
+}
+
 void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
     runOnMainSync([&] {
-        const Line line = addLine(kRunningMark + title, LineColor::label, LineSize::title);
-        startClock(line);
-        steps_.push_back({index, line, title});
+        // A step has begun: the run is under way until its end.
+        awake_.hold();
+        auto* row = new QHBoxLayout;
+        row->setSpacing(kSpacing);
+        linesLayout_->insertLayout(linesLayout_->count() - 1, row);
+        StatusLine* line = newLine(kRunningMark + title, kTitleSize, LineColor::label);
+        steps_.push_back({index, title, row, addLine(row, -1, line, 1)});
+        startClock(row);
+        cancel_->show();
+        fit();
     });
 }
 
-void InstallerWindow::stepEnded(std::size_t index, bool ok, const std::string& note) {
+void InstallerWindow::stepEnded(std::size_t, bool ok, const std::string& note) {
     runOnMainSync([&] {
-        const auto shown =
-            std::find_if(steps_.rbegin(), steps_.rend(),
-                         [index](const ShownStep& step) { return step.index == index; });
-        if (shown == steps_.rend())
-            return;
+        ShownStep& step = steps_.back();
         stopClock();
-        setLineText(shown->line, (ok ? kDoneMark : kFailedMark) + shown->title);
-        addLine(note, ok ? LineColor::secondaryLabel : LineColor::systemRed, LineSize::note);
+        step.line->setText(qtText((ok ? kDoneMark : kFailedMark) + step.title));
+        StatusLine* noteLine =
+            newLine(note, kNoteSize, ok ? LineColor::secondaryLabel : LineColor::systemRed);
+        step.note = addLine(linesLayout_, linesLayout_->count() - 1, noteLine);
+        fit();
     });
 }
 
@@ -182,57 +201,30 @@ void InstallerWindow::runEnded(const RunEnd& end) {
 
 void InstallerWindow::retryingFrom(std::size_t index) {
     runOnMainSync([&] {
-        const auto from =
-            std::find_if(steps_.begin(), steps_.end(),
-                         [index](const ShownStep& step) { return step.index >= index; });
-        // The final line, the last of all, goes with the step's lines.
-        const Line first = from != steps_.end() ? from->line : lines_.size() - (running_ ? 0 : 1);
-        steps_.erase(from, steps_.end());
-        removeLinesFrom(first);
+        // The steps are shown in the run's order: those from the failed one on are the last.
+        while (!steps_.empty() && steps_.back().index >= index) {
+            const ShownStep& step = steps_.back();
+            delete step.note;
+            delete step.line;
+            delete step.row;
+            steps_.pop_back();
+        }
+        takeAwayActionsAfterRun();
+        fit();
     });
 }
 
-InstallerWindow::Line InstallerWindow::addLine(const std::string& text, LineColor color,
-                                               LineSize size) {
-    // A step has begun: the run is under way until its end.
-    awake_.hold();
-    auto* line =
-        new StatusLine(qtText(text), fontOfSize(size == LineSize::note ? kNoteSize : kTitleSize),
-                       color, wrapWidth_);
-    line->applyColor(palette());
-    auto* row = new QHBoxLayout;
-    row->setSpacing(kSpacing);
-    row->addWidget(line, 1, Qt::AlignLeft);
-    linesLayout_->insertLayout(linesLayout_->count() - 1, row);
-    lines_.push_back({line, row});
-    // Tab goes through the lines before it reaches the buttons.
-    QWidget::setTabOrder(line, cancel_);
-    // Shown now, not on a later turn of the loop, so that fitting the window counts it.
-    line->show();
-    if (running_)
-        cancel_->show();
-    fit();
-    return lines_.size() - 1;
-}
-
-void InstallerWindow::setLineText(Line line, const std::string& text) {
-    lines_.at(line).text->setText(qtText(text));
-    fit();
-}
-
-void InstallerWindow::startClock(Line line) {
+void InstallerWindow::startClock(QHBoxLayout* row) {
     clock_ = new QLabel(elapsedText(0));
     clock_->setFont(fontOfSize(kNoteSize));
     clock_->setAccessibleName(kBusyName);
     QPalette dimmed = clock_->palette();
     dimmed.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, palette()));
     clock_->setPalette(dimmed);
-    clockLine_ = line;
     clockSince_.start();
-    lines_.at(line).layout->addWidget(clock_, 0, Qt::AlignVCenter);
+    row->addWidget(clock_, 0, Qt::AlignVCenter);
     clock_->show();
     ticker_.start();
-    fit();
 }
 
 void InstallerWindow::stopClock() {
@@ -246,40 +238,20 @@ void InstallerWindow::tick() {
     clock_->setText(elapsedText(clockSince_.elapsed()));
 }
 
-void InstallerWindow::removeLinesFrom(Line first) {
-    if (clock_ != nullptr && clockLine_ >= first)
-        stopClock();
-    while (lines_.size() > first) {
-        Row& row = lines_.back();
-        delete row.layout;
-        delete row.text;
-        lines_.pop_back();
-    }
-    if (!running_)
-        takeAwayActionsAfterRun();
-    fit();
-}
-
 void InstallerWindow::showRunEnd(const RunEnd& end) {
     if (!running_)
         return;
     running_ = false;
     awake_.release();
     allDone_ = end.allDone();
-    const QFont noteFont = fontOfSize(kNoteSize);
     StatusLine* final =
         end.outcome == RunEnd::Outcome::finishInTerminal
             ? makeTerminalLine(QString::fromUtf8(final_lines::windowNotFinished),
-                               qtText(end.terminalCommand), noteFont, wrapWidth_)
-            : new StatusLine(end.allDone() ? QString::fromUtf8(final_lines::windowDone)
-                                           : qtText(final_lines::inPlaceOfCommand(end)),
-                             noteFont, LineColor::label, wrapWidth_);
-    final->applyColor(palette());
+                               qtText(end.terminalCommand), fontOfSize(kNoteSize), wrapWidth_)
+            : newLine(end.allDone() ? final_lines::windowDone : final_lines::inPlaceOfCommand(end),
+                      kNoteSize, LineColor::label);
     // Above the buttons, out of the scroll area: always in sight.
-    layout_->insertWidget(layout_->indexOf(scroll_) + 1, final, 0, Qt::AlignLeft);
-    QWidget::setTabOrder(final, cancel_);
-    final->show();
-    lines_.push_back({final, nullptr});
+    afterRun_.push_back(addLine(layout_, layout_->indexOf(scroll_) + 1, final));
     if (closesWhenRunEnds_) {
         accept();
         return;
@@ -298,84 +270,80 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
         button->setAutoDefault(false);
         buttons_->insertWidget(buttons_->indexOf(cancel_), button);
         button->show();
+        afterRun_.push_back(button);
         return button;
     };
     if (!end.allDone()) {
         if (end.outcome == RunEnd::Outcome::finishInTerminal) {
-            copy_ = offer(kCopyTitle);
+            QPushButton* copy = offer(kCopyTitle);
             // Saying "Copied" leaves it as wide as it was.
-            copy_->setMinimumWidth(copy_->sizeHint().width());
-            connect(copy_, &QPushButton::clicked, this,
-                    [copy = copy_, command = qtText(end.terminalCommand)] {
+            copy->setMinimumWidth(copy->sizeHint().width());
+            connect(copy, &QPushButton::clicked, this,
+                    [copy, command = qtText(end.terminalCommand)] {
                         QGuiApplication::clipboard()->setText(command);
                         copy->setText(kCopiedTitle);
                         QTimer::singleShot(kCopiedMs, copy, [copy] { copy->setText(kCopyTitle); });
                     });
         } else if (end.openDownloadPage) {
             // Where the command for Terminal would fetch the same script again.
-            page_ = offer(kPageTitle);
-            connect(page_, &QPushButton::clicked, this, [open = end.openDownloadPage] { open(); });
+            connect(offer(kPageTitle), &QPushButton::clicked, this,
+                    [open = end.openDownloadPage] { open(); });
         }
         // Shows the details, or hides them again.
-        detailsButton_ = offer(kDetailsTitle);
-        makeDetails(end);
-        connect(detailsButton_, &QPushButton::clicked, this, [this] {
-            detailsPanel_->setVisible(!detailsPanel_->isVisible());
+        QPushButton* details = offer(kDetailsTitle);
+        QWidget* panel = makeDetails(end);
+        connect(details, &QPushButton::clicked, this, [this, panel] {
+            panel->setVisible(!panel->isVisible());
             fit();
         });
         if (end.tryAgain) {
-            tryAgain_ = offer(kTryAgainTitle);
-            connect(tryAgain_, &QPushButton::clicked, this, [this, again = end.tryAgain] {
+            QPushButton* tryAgain = offer(kTryAgainTitle);
+            connect(tryAgain, &QPushButton::clicked, this, [tryAgain, again = end.tryAgain] {
                 // Pressed once: the runner takes it from here and takes the button away.
-                tryAgain_->setEnabled(false);
+                tryAgain->setEnabled(false);
                 again();
             });
         }
     }
-    close_ = offer(kCloseTitle);
-    close_->setAutoDefault(true);
-    close_->setDefault(true);
-    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    QPushButton* close = offer(kCloseTitle);
+    close->setAutoDefault(true);
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
     cancel_->hide();
     if (focusFree)
-        close_->setFocus();
+        close->setFocus();
 }
 
-void InstallerWindow::makeDetails(const RunEnd& end) {
-    detailsPanel_ = new QWidget;
-    auto* column = new QVBoxLayout(detailsPanel_);
+QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
+    auto* panel = new QWidget;
+    auto* column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kSpacing / 2);
     QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     monospace.setPointSizeF(fontOfSize(kNoteSize).pointSizeF());
-    details_ = new QPlainTextEdit;
-    details_->setFont(monospace);
-    details_->setReadOnly(true);
-    details_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    details_->setTabChangesFocus(true);
-    details_->setAccessibleName(kDetailsTitle);
-    details_->setPlainText(qtText(end.details));
-    const int frame = 2 * details_->frameWidth() + 2 * int(details_->document()->documentMargin());
-    details_->setFixedHeight(QFontMetrics(monospace).lineSpacing() * kDetailsLines + frame);
-    column->addWidget(details_);
-    if (!end.logPath.empty()) {
-        logPath_ = new StatusLine(kLogPrefix + qtText(end.logPath), fontOfSize(kNoteSize),
-                                  LineColor::secondaryLabel, wrapWidth_);
-        logPath_->applyColor(palette());
-        column->addWidget(logPath_, 0, Qt::AlignLeft);
-    }
-    detailsPanel_->hide();
+    auto* details = new QPlainTextEdit;
+    details->setFont(monospace);
+    details->setReadOnly(true);
+    details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    details->setTabChangesFocus(true);
+    details->setAccessibleName(kDetailsTitle);
+    details->setPlainText(qtText(end.details));
+    const int frame = 2 * details->frameWidth() + 2 * int(details->document()->documentMargin());
+    details->setFixedHeight(QFontMetrics(monospace).lineSpacing() * kDetailsLines + frame);
+    column->addWidget(details);
+    if (!end.logPath.empty())
+        column->addWidget(newLine(kLogPrefix + end.logPath, kNoteSize, LineColor::secondaryLabel),
+                          0, Qt::AlignLeft);
+    panel->hide();
     // Under the final line, above the buttons.
-    layout_->insertWidget(layout_->indexOf(buttons_), detailsPanel_);
+    layout_->insertWidget(layout_->indexOf(buttons_), panel);
+    afterRun_.push_back(panel);
+    return panel;
 }
 
 void InstallerWindow::takeAwayActionsAfterRun() {
     cancel_->show();
-    const std::initializer_list<QWidget*> actions{copy_,     page_,  detailsButton_,
-                                                  tryAgain_, close_, detailsPanel_};
-    for (QWidget* action : actions) {
-        if (action == nullptr)
-            continue;
+    for (QWidget* action : afterRun_) {
         // The keyboard stays with the buttons rather than falling to the first line of text.
         if (action->isAncestorOf(focusWidget()))
             cancel_->setFocus();
@@ -383,18 +351,11 @@ void InstallerWindow::takeAwayActionsAfterRun() {
         // Later: Try Again may be the very button whose press brought us here.
         action->deleteLater();
     }
-    copy_ = page_ = detailsButton_ = tryAgain_ = close_ = nullptr;
-    detailsPanel_ = nullptr;
-    details_ = nullptr;
-    logPath_ = nullptr;
+    afterRun_.clear();
     if (focusWidget() == nullptr)
         setFocus();
     running_ = true;
     allDone_ = false;
-}
-
-int InstallerWindow::exitStatus() const {
-    return exit_status::ofRun(allDone_);
 }
 
 void InstallerWindow::reject() {
@@ -414,9 +375,6 @@ void InstallerWindow::closeEvent(QCloseEvent* event) {
 
 void InstallerWindow::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        for (const Row& row : lines_)
-            row.text->applyColor(palette());
     if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
         fit();
 }

@@ -7,6 +7,7 @@
 // thread whichever thread tells it.
 #pragma once
 
+#include "app/exit_status.h"
 #include "app/run_view.h"
 #include "window/status_line.h"
 #include "window/stay_awake.h"
@@ -17,9 +18,9 @@
 
 #include <vector>
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
@@ -41,8 +42,6 @@ class InstallerWindow final : public QDialog, public RunView {
     Q_OBJECT
 
   public:
-    using Line = std::size_t;
-
     explicit InstallerWindow(QWidget* parent = nullptr);
 
     void stepStarted(std::size_t index, const std::string& title) override;
@@ -56,41 +55,8 @@ class InstallerWindow final : public QDialog, public RunView {
     // ends with the run, TOVIK_INSTALL_QUIT).
     void setClosesWhenRunEnds(bool closes) { closesWhenRunEnds_ = closes; }
 
-    // A step's title, or the note under it.
-    enum class LineSize { title, note };
-
-    // The window's own lines, which the run's steps are drawn with; main thread only.
-    // Appends a status line (a title 14, a note 12, at the usual default font) and returns it.
-    Line addLine(const std::string& text, LineColor color, LineSize size);
-    void setLineText(Line line, const std::string& text);
-    // Takes away this line and every line after it, the final line included.
-    void removeLinesFrom(Line first);
-
     // The process's exit status should it end now: all done only after a whole run.
-    int exitStatus() const;
-
-    // What the window is made of, for tests and for whoever looks at it.
-    QLabel* heading() const { return heading_; }
-    // Its scroll bar shows only when the lines need more room than the screen has.
-    QScrollArea* scrollArea() const { return scroll_; }
-    // Offered while the run goes on, where Close stands once it has ended.
-    QPushButton* cancelButton() const { return cancel_; }
-    // Made when the run ends: Close always; after a failure Copy Command (or, when the
-    // command would not help, the download page's button, if there is a page) and Details,
-    // and Try Again when the failed step can be run again.
-    QPushButton* closeButton() const { return close_; }
-    QPushButton* copyButton() const { return copy_; }
-    QPushButton* pageButton() const { return page_; }
-    QPushButton* detailsButton() const { return detailsButton_; }
-    QPushButton* tryAgainButton() const { return tryAgain_; }
-    // The failed step's commands and output, shown by Details, and the log's path under them.
-    QPlainTextEdit* details() const { return details_; }
-    StatusLine* logPath() const { return logPath_; }
-    // The status lines, the final line last once the run has ended.
-    std::size_t lineCount() const { return lines_.size(); }
-    StatusLine* statusLine(Line line) const { return lines_.at(line).text; }
-    // The time a running step has taken so far, beside its line.
-    QLabel* busyIndicator(Line line) const { return line == clockLine_ ? clock_ : nullptr; }
+    int exitStatus() const { return exit_status::ofRun(allDone_); }
 
   signals:
     // The user stops the run before its end: Cancel, or the close box while it goes on.
@@ -105,34 +71,35 @@ class InstallerWindow final : public QDialog, public RunView {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // A step as shown: its line, and the title its mark goes before.
+    // A step as shown: its title, with the clock beside it while it runs, and once it has
+    // ended the note under it.
     struct ShownStep {
         std::size_t index;
-        Line line;
         std::string title;
-    };
-
-    struct Row {
-        StatusLine* text;
-        // Null for the final line, which stands above the buttons, not among the lines.
-        QHBoxLayout* layout;
+        QHBoxLayout* row;
+        StatusLine* line;
+        StatusLine* note = nullptr;
     };
 
     QFont fontOfSize(double designSize, QFont::Weight weight = QFont::Normal) const;
-    // The seconds the running step (one at a time) has taken, beside its line.
-    void startClock(Line line);
+    StatusLine* newLine(const std::string& text, double size, LineColor color) const;
+    // Into the layout at `at`, shown at once and passed by Tab before the buttons.
+    StatusLine* addLine(QBoxLayout* layout, int at, StatusLine* line, int stretch = 0);
+    // The seconds the running step (one at a time) has taken, beside its title.
+    void startClock(QHBoxLayout* row);
     void stopClock();
     void tick();
     // The final line, then Close and the actions after a failure (or closing, when the window
     // closes as the run ends).
     void showRunEnd(const RunEnd& end);
-    // In Cancel's place: Close, and after a failure Copy Command (or the download page's
-    // button), Details and Try Again.
+    // In Cancel's place: Close, and after a failure Copy Command (or, when the command would
+    // not help, the download page's button, if there is a page), Details, and Try Again when
+    // the failed step can be run again.
     void offerActionsAfterRun(const RunEnd& end);
     // Back to the state of a run going on: the actions after the run give way to Cancel.
     void takeAwayActionsAfterRun();
     // The details panel, hidden until Details shows it.
-    void makeDetails(const RunEnd& end);
+    QWidget* makeDetails(const RunEnd& end);
     // Keeps the width, grows taller for the lines up to the screen's available height (the
     // lines scroll beyond it), and centres the window again when its height changed.
     void fit();
@@ -144,28 +111,18 @@ class InstallerWindow final : public QDialog, public RunView {
     // The widest a line is laid out.
     const int wrapWidth_;
     QVBoxLayout* layout_;
-    QLabel* heading_;
     QScrollArea* scroll_;
-    QWidget* linesArea_;
     QVBoxLayout* linesLayout_;
     QHBoxLayout* buttons_;
     QPushButton* cancel_;
-    QPushButton* copy_ = nullptr;
-    QPushButton* page_ = nullptr;
-    QPushButton* detailsButton_ = nullptr;
-    QPushButton* tryAgain_ = nullptr;
-    QPushButton* close_ = nullptr;
-    QWidget* detailsPanel_ = nullptr;
-    QPlainTextEdit* details_ = nullptr;
-    StatusLine* logPath_ = nullptr;
+    // What the run's end brought: the final line, the details and the buttons after it.
+    std::vector<QWidget*> afterRun_;
     QLabel* clock_ = nullptr;
-    Line clockLine_ = 0;
     QElapsedTimer clockSince_;
     QTimer ticker_;
     bool running_ = true;
     bool allDone_ = false;
     bool closesWhenRunEnds_ = false;
-    std::vector<Row> lines_;
     std::vector<ShownStep> steps_;
     // Held from a run's first line to its end.
     StayAwake awake_;

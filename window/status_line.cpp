@@ -45,13 +45,12 @@ StatusLine::StatusLine(const QString& text, const QFont& font, LineColor color, 
     setFont(font);
     setReadOnly(true);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    setFocusPolicy(Qt::StrongFocus);
+    // A text edit's own focus (Tab and a click) and wrapping (at its width, at word boundaries,
+    // inside a word only when the word is longer than a line) are what a line needs.
     setTabChangesFocus(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document()->setDocumentMargin(0);
     viewport()->setAutoFillBackground(false);
     setMaximumWidth(wrapWidth_);
@@ -62,6 +61,7 @@ StatusLine::StatusLine(const QString& text, const QFont& font, LineColor color, 
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setPlainText(text);
+    applyColor();
 }
 
 void StatusLine::setText(const QString& text) {
@@ -71,15 +71,18 @@ void StatusLine::setText(const QString& text) {
     QAccessible::updateAccessibility(&renamed);
 }
 
-void StatusLine::applyColor(const QPalette& against) {
+void StatusLine::applyColor() {
     QPalette own = palette();
-    own.setColor(QPalette::Text, resolvedColor(color_, against));
+    own.setColor(QPalette::Text, resolvedColor(color_, own));
     own.setColor(QPalette::Base, Qt::transparent);
+    // The same palette again changes nothing, and tells nobody.
     setPalette(own);
 }
 
-QColor StatusLine::shownColor() const {
-    return palette().color(QPalette::Text);
+void StatusLine::changeEvent(QEvent* event) {
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyColor();
 }
 
 int StatusLine::heightForWidth(int width) const {

@@ -12,11 +12,11 @@ namespace ui {
 // secondary label and system red.
 enum class LineColor { label, secondaryLabel, systemRed };
 
-// Plain text (never markup) in one of the line colours, wrapping at word boundaries and
-// inside a word only when the word is longer than a line (the wrap width: the widest a line
-// is laid out, which follows the window's width), as tall as its text at the width it is
-// given, selectable with the mouse and the keyboard, reached with Tab, and copied exactly as
-// it stands. Assistive technologies meet it as a label, as they meet the heading.
+// Plain text (never markup) in one of the line colours (its palette's text colour), wrapping at
+// word boundaries and inside a word only when the word is longer than a line (the wrap width: the
+// widest a line is laid out, which follows the window's width), as tall as its text at the width it
+// is given, selectable with the mouse and the keyboard, reached with Tab, and copied exactly as it
+// stands. Assistive technologies meet it as a label, as they meet the heading.
 class StatusLine : public QTextEdit {
     Q_OBJECT
 
@@ -31,18 +31,19 @@ class StatusLine : public QTextEdit {
     Kind kind() const { return kind_; }
     virtual QString text() const { return toPlainText(); }
     void setText(const QString& text);
-    LineColor color() const { return color_; }
-    // Resolves the line's colour against the palette it is given (the window's).
-    void applyColor(const QPalette& against);
-    // The colour the text is drawn in now.
-    QColor shownColor() const;
-
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+  protected:
+    // The line's colour follows the light or dark palette it inherits.
+    void changeEvent(QEvent* event) override;
+
   private:
+    // Resolved against the line's own palette, which is the window's but for the text colour.
+    void applyColor();
+
     // Known from the start, however early assistive technologies ask.
     const Kind kind_;
     const LineColor color_;

@@ -5,7 +5,6 @@
 #include "platform/instance_lock.h"
 #include "window/bring_to_front.h"
 #include "window/installer_window.h"
-#include "window/window_loop.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -38,6 +37,21 @@ WindowFrontEnd::~WindowFrontEnd() = default;
 
 RunView& WindowFrontEnd::view() {
     return *window_;
+}
+
+int runWindowLoop(InstallerWindow& window, const std::function<void()>& stop) {
+    // The window ends the program, never the last window closing on its own.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &InstallerWindow::stopRequested, stop);
+    QObject::connect(&window, &QDialog::finished,
+                     [&window] { QCoreApplication::exit(window.exitStatus()); });
+    window.show();
+    window.raise();
+    window.activateWindow();
+    QApplication::exec();
+    // What exec() returns is the last exit() asked for: a quit request closes the window (which
+    // asks for the window's status) and then asks for 0 on its own.
+    return window.exitStatus();
 }
 
 int WindowFrontEnd::run(bool closesWhenRunEnds, const std::function<void()>& stop) {

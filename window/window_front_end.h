@@ -1,4 +1,5 @@
-// The toolkit and the installer window, for an entry point that sees no toolkit.
+// The toolkit and the installer window, for an entry point that sees no toolkit, and the event
+// loop around the window. Plain C++ header.
 #pragma once
 
 #include "app/run_view.h"
@@ -38,5 +39,13 @@ class WindowFrontEnd {
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<InstallerWindow> window_;
 };
+
+// Shows the window and runs the event loop on this thread until the window is done with: Close
+// or the close box after the run, the run's end itself when the window closes as it ends, or a
+// quit request (the application menu, the Dock, a logout, QCoreApplication::quit()), which on
+// its own would end the loop with 0 even after a failed run. Returns the window's exit status.
+// `stop` runs when the user stops a run before its end (Cancel, the close box, a quit request
+// during the run), and ends the process.
+int runWindowLoop(InstallerWindow& window, const std::function<void()>& stop);
 
 } // namespace ui
