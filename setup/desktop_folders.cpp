@@ -4,6 +4,8 @@
 #include "platform/user_folders.h"
 #include "setup/contract.h"
 
+#include <sstream>
+
 namespace {
 
 // A settings file is a few hundred bytes; more than this is no such file.
@@ -52,15 +54,12 @@ std::optional<std::string> folderFromValue(const std::string& value, const std::
 std::optional<std::string> desktopFromUserDirs(std::string_view text, const std::string& home) {
     const std::string assignment = std::string(contract::desktopDirVariable) + "=";
     std::optional<std::string> found;
-    while (!text.empty()) {
-        const std::size_t feed = text.find('\n');
-        std::string_view line = text.substr(0, feed);
-        text.remove_prefix(feed == std::string_view::npos ? text.size() : feed + 1);
-        while (line.starts_with(' ') || line.starts_with('\t'))
-            line.remove_prefix(1);
+    std::istringstream lines{std::string(text)};
+    for (std::string line; std::getline(lines, line);) {
+        line.erase(0, line.find_first_not_of(" \t"));
         if (!line.starts_with(assignment))
             continue;
-        if (auto value = unquoted(line.substr(assignment.size())))
+        if (auto value = unquoted(std::string_view(line).substr(assignment.size())))
             if (auto folder = folderFromValue(*value, home))
                 found = std::move(folder);
     }

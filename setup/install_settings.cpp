@@ -21,20 +21,14 @@ bool isDigest(std::string_view text) {
            text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
 }
 
-// Hex digits alone may stand unquoted, or in double quotes, in a shell line.
-std::string hexDigitsOf(std::string_view text) {
+// The digest's hex digits alone, in lower case as shasum prints them: hex digits may stand
+// unquoted, or in double quotes, in a shell line.
+std::string lowerHexDigitsOf(std::string_view text) {
     std::string digits;
     for (char c : text)
         if (std::isxdigit(static_cast<unsigned char>(c)))
-            digits += c;
+            digits += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return digits;
-}
-
-std::string lowerCase(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
 }
 
 // "~/.local/bin:~/.tovik/bin": a tilde after a colon in an assignment is the home in bash
@@ -105,9 +99,9 @@ std::string downloadChecks() {
 // (its first line holding more than blanks starts with "<"), as a network's sign-in page
 // does: no script starts so.
 std::string digestCheck(std::string_view scriptDigest, InstallLineFor reader) {
-    const std::string digest = lowerCase(scriptDigest);
+    const std::string digest = lowerHexDigitsOf(scriptDigest);
     if (reader == InstallLineFor::terminal)
-        return "echo \"" + hexDigitsOf(digest) + "  $d/s\" | shasum -a 256 -c && ";
+        return "echo \"" + digest + "  $d/s\" | shasum -a 256 -c && ";
     const std::string webPageCheck =
         "awk '/[^ \\t\\r]/{h=/^[ \\t\\r]*</;exit}END{exit !h}' \"$d/s\" && echo '" +
         std::string(kWebPageSaid) + "'; ";
@@ -136,17 +130,14 @@ std::string makeInstallLine(std::string_view scriptURL, std::string_view scriptD
 }
 
 std::optional<ScriptMismatch> scriptMismatchIn(std::string_view output) {
-    std::vector<std::string_view> lines = lastLines(output, 2);
+    // Last first: the web page's line, when there is one, follows the digests'.
+    const std::vector<std::string_view> lines = lastLines(output, 2);
     ScriptMismatch mismatch;
-    if (!lines.empty() && lines.front() == kWebPageSaid) {
-        mismatch.webPage = true;
-        lines.erase(lines.begin());
-    } else if (lines.size() > 1) {
-        lines.pop_back();
-    }
-    if (lines.size() != 1 || !lines.front().starts_with(kDigestSaid))
+    mismatch.webPage = !lines.empty() && lines.front() == kWebPageSaid;
+    const std::size_t digestLine = mismatch.webPage ? 1 : 0;
+    if (lines.size() <= digestLine || !lines[digestLine].starts_with(kDigestSaid))
         return std::nullopt;
-    std::string_view digests = lines.front().substr(kDigestSaid.size());
+    std::string_view digests = lines[digestLine].substr(kDigestSaid.size());
     const std::size_t separator = digests.find(kDigestNot);
     if (separator == std::string_view::npos)
         return std::nullopt;

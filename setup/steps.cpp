@@ -14,6 +14,7 @@
 #include "shell/shown_text.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,7 +28,7 @@ std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
 
 // A path in a note goes through shownText: file names are bytes, a note is text, made so as
 // command output is. Command lines keep the exact bytes.
-StepOutcome getTool(Effects& effects, const ToolPath& toolPath) {
+StepOutcome getTool(const ToolPath& toolPath, Effects& effects) {
     if (auto found = findTovik(effects)) {
         *toolPath = *found;
         return {true, "already here: " + shownText(*found)};
@@ -55,14 +56,14 @@ StepOutcome getTool(Effects& effects, const ToolPath& toolPath) {
     return {false, said.empty() ? "the install script ran, but tovik is still missing" : said};
 }
 
-StepOutcome startAgent(Effects& effects, const ToolPath& toolPath) {
+StepOutcome startAgent(const ToolPath& toolPath, Effects& effects) {
     ShellResult up = effects.shell(toolCommand(toolPath, contract::agentUpAtLogin));
     if (up.ok)
         return {true, "running"};
     return {false, noteFrom(up)};
 }
 
-StepOutcome enableHooks(Effects& effects, const ToolPath& toolPath) {
+StepOutcome enableHooks(const ToolPath& toolPath, Effects& effects) {
     ShellResult track = effects.shell(toolCommand(toolPath, contract::agentTrackEnable));
     if (track.ok)
         return {true, "hooks are in"};
@@ -92,7 +93,7 @@ std::string noPairFileNote(const std::vector<std::string>& folders) {
 // writes may carry a time slightly before the moment it was asked for.
 constexpr std::chrono::seconds kCoarseFileTimes{2};
 
-StepOutcome pairApp(Effects& effects, const ToolPath& toolPath) {
+StepOutcome pairApp(const ToolPath& toolPath, Effects& effects) {
     // Taken anew at every attempt, so a retry never opens what an earlier attempt wrote.
     const platform::Moment pairSince = effects.now() - kCoarseFileTimes;
     ShellResult pair = effects.shell(toolCommand(toolPath, contract::agentPairFile));
@@ -115,15 +116,11 @@ std::vector<Step> steps() {
     auto toolPath = std::make_shared<std::string>();
 
     std::vector<Step> list;
-    list.push_back(Step{"Get the tovik command line",
-                        [toolPath](Effects& effects) { return getTool(effects, toolPath); }});
+    list.push_back(Step{"Get the tovik command line", std::bind_front(getTool, toolPath)});
     if (platform::environmentFlag(flags::only))
         return list;
-    list.push_back(Step{"Start tovik, now and at login",
-                        [toolPath](Effects& effects) { return startAgent(effects, toolPath); }});
-    list.push_back(Step{"Feed the board from Claude Code",
-                        [toolPath](Effects& effects) { return enableHooks(effects, toolPath); }});
-    list.push_back(Step{"Pair the Tovik app with it",
-                        [toolPath](Effects& effects) { return pairApp(effects, toolPath); }});
+    list.push_back(Step{"Start tovik, now and at login", std::bind_front(startAgent, toolPath)});
+    list.push_back(Step{"Feed the board from Claude Code", std::bind_front(enableHooks, toolPath)});
+    list.push_back(Step{"Pair the Tovik app with it", std::bind_front(pairApp, toolPath)});
     return list;
 }
