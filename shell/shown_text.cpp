@@ -330,7 +330,7 @@ class Renderer {
   private:
     void take(const Character& c) {
         const char32_t code = c.code;
-        // NUL is padding and DEL nothing at all, wherever they stand.
+        // NUL and DEL are padding and nothing else, wherever they stand.
         if (code == 0 || code == kDelete)
             return;
         if (code == kEscape)
@@ -390,10 +390,10 @@ class Renderer {
             return on.moveTo(at.row, before(at.column, 1));
         case '\t':
             return on.moveTo(at.row, (at.column / kTabStop + 1) * kTabStop);
-        case 0x0E: // SO
+        case 0x0E: // SO, to G1
             shiftedOut_ = true;
             return;
-        case 0x0F: // SI
+        case 0x0F: // SI, back to G0
             shiftedOut_ = false;
             return;
         default:
