@@ -15,14 +15,6 @@
 namespace {
 
 constexpr char32_t kBell = 0x07;
-constexpr char32_t kBackspace = 0x08;
-constexpr char32_t kTab = 0x09;
-constexpr char32_t kLineFeed = 0x0A;
-constexpr char32_t kVerticalTab = 0x0B;
-constexpr char32_t kFormFeed = 0x0C;
-constexpr char32_t kCarriageReturn = 0x0D;
-constexpr char32_t kShiftOut = 0x0E;
-constexpr char32_t kShiftIn = 0x0F;
 constexpr char32_t kCancel = 0x18;
 constexpr char32_t kSubstitute = 0x1A;
 constexpr char32_t kEscape = 0x1B;
@@ -34,15 +26,9 @@ constexpr char32_t kLastC1 = 0x9F;
 constexpr std::size_t kMaxParameters = 16;
 constexpr unsigned kMaxParameter = 65535;
 
-// The alternate screen, by its DEC private mode numbers; only 1049 brings the cursor back.
-constexpr unsigned kAlternateScreen = 47;
-constexpr unsigned kAlternateScreenCleared = 1047;
-constexpr unsigned kAlternateScreenWithCursor = 1049;
-
 // A string is DCS, SOS, PM or APC, up to ST; only an OSC may end at BEL too, as terminals
 // accept.
 enum class State { ground, escape, csi, osc, string };
-enum class Charset { ascii, lineDrawing };
 
 // The state a sequence's introducer opens, by the final of its 7-bit form (ESC and the final);
 // its 8-bit form is the final plus 0x40.
@@ -319,10 +305,10 @@ struct Sequence {
 };
 
 // A character written, as REP repeats it. The text lives as long as the rendering: in the
-// output, or in a table here.
+// output, or in a table here. A zero-width character, or none, is nothing to repeat.
 struct Written {
     std::string_view text;
-    int width;
+    int width = 0;
 };
 
 class Renderer {
@@ -344,8 +330,8 @@ class Renderer {
   private:
     void take(const Character& c) {
         const char32_t code = c.code;
-        // NUL is padding and nothing else, wherever it stands.
-        if (code == 0)
+        // NUL and DEL are padding and nothing else, wherever they stand.
+        if (code == 0 || code == kDelete)
             return;
         if (code == kEscape)
             return begin(State::escape);
@@ -353,42 +339,34 @@ class Renderer {
             return c1(code);
         if (code < 0x20)
             return control(code);
-        if (code == kDelete)
-            return;
+        // No sequence holds a character outside ASCII: the sequence goes, the character stays.
+        if (code >= 0x80 && (state_ == State::escape || state_ == State::csi))
+            state_ = State::ground;
         switch (state_) {
         case State::ground:
             return graphic(c);
         case State::escape:
-            return code < 0x80 ? escapeByte(code) : textEndsSequence(c);
+            return escapeByte(code);
         case State::csi:
-            return code < 0x80 ? csiByte(code) : textEndsSequence(c);
+            return csiByte(code);
         case State::osc:
         case State::string:
             return;
         }
     }
 
-    // No sequence holds a character outside ASCII: the sequence goes, the character stays.
-    void textEndsSequence(const Character& c) {
-        state_ = State::ground;
-        graphic(c);
-    }
-
     void graphic(const Character& c) {
         const std::string_view text = lineDrawingShown() ? lineDrawing(c.code, c.text) : c.text;
         const int width = charWidth(c.code);
         screen().write(text, width);
-        if (width > 0)
-            last_ = Written{text, width};
-        else
-            last_.reset();
+        last_ = Written{text, width};
     }
 
     // A C0 control but escape: cancel and substitute end what is open; inside a string the
     // others are part of its payload (BEL may end an OSC); elsewhere carried out, in
     // mid-sequence too, as a terminal does.
     void control(char32_t code) {
-        last_.reset();
+        last_ = {};
         if (code == kCancel || code == kSubstitute)
             return begin(State::ground);
         if (state_ == State::osc || state_ == State::string) {
@@ -400,22 +378,22 @@ class Renderer {
         const Cursor at = on.cursor;
         constexpr std::size_t kTabStop = 8;
         switch (code) {
-        case kLineFeed: // a terminal's output side turns it into CR LF
+        case '\n': // a terminal's output side turns it into CR LF
             on.index();
             return on.moveTo(on.cursor.row, 0);
-        case kVerticalTab:
-        case kFormFeed:
+        case '\v':
+        case '\f':
             return on.index();
-        case kCarriageReturn:
+        case '\r':
             return on.moveTo(at.row, 0);
-        case kBackspace:
+        case '\b':
             return on.moveTo(at.row, before(at.column, 1));
-        case kTab:
+        case '\t':
             return on.moveTo(at.row, (at.column / kTabStop + 1) * kTabStop);
-        case kShiftOut:
+        case 0x0E: // SO, to G1
             shiftedOut_ = true;
             return;
-        case kShiftIn:
+        case 0x0F: // SI, back to G0
             shiftedOut_ = false;
             return;
         default:
@@ -425,7 +403,7 @@ class Renderer {
 
     // The 8-bit controls open the sequences their 7-bit forms do, and end any that is open.
     void c1(char32_t code) {
-        last_.reset();
+        last_ = {};
         begin(opened(code - 0x40));
     }
 
@@ -439,7 +417,7 @@ class Renderer {
         // The CSI may be a REP of the character before its ESC.
         if (code == '[' && !sequence_.intermediate)
             return begin(State::csi);
-        last_.reset();
+        last_ = {};
         if (sequence_.intermediate)
             return designate(*sequence_.intermediate, code);
         if (opened(code) != State::ground)
@@ -447,13 +425,12 @@ class Renderer {
         escapeFinal(code);
     }
 
-    // ESC ( and ESC ) name the sets G0 and G1: DEC's line drawing, or ASCII for any other.
+    // ESC ( and ESC ) name the sets G0 and G1: DEC's line drawing for 0, ASCII for any other.
     void designate(char intermediate, char32_t final) {
-        const Charset set = final == '0' ? Charset::lineDrawing : Charset::ascii;
         if (intermediate == '(')
-            g0_ = set;
+            g0LineDrawing_ = final == '0';
         else if (intermediate == ')')
-            g1_ = set;
+            g1LineDrawing_ = final == '0';
     }
 
     void escapeFinal(char32_t final) {
@@ -494,7 +471,7 @@ class Renderer {
             state_ = State::ground;
             if (!sequence_.malformed)
                 dispatch(code);
-            last_.reset();
+            last_ = {};
         }
     }
 
@@ -584,20 +561,20 @@ class Renderer {
             on.blank(start, end);
     }
 
-    // CSI ? … h and l: of all the modes only the alternate screen changes what is shown. It is
-    // drawn on a screen of its own that is thrown away on leaving: full-screen programs leave
-    // nothing in the text. The cursor goes on from where it stood, but for 1049.
+    // CSI ? … h and l: of all the modes only the alternate screen (47, 1047 and 1049) changes
+    // what is shown. It is drawn on a screen of its own that is thrown away on leaving:
+    // full-screen programs leave nothing in the text. The cursor goes on from where it stood,
+    // but for 1049.
     void setModes(char32_t final) {
         const std::size_t last = std::min(sequence_.parameter, kMaxParameters - 1);
         for (std::size_t index = 0; index <= last; ++index) {
             const unsigned mode = sequence_.parameters[index];
-            if (mode != kAlternateScreen && mode != kAlternateScreenCleared &&
-                mode != kAlternateScreenWithCursor)
+            if (mode != 47 && mode != 1047 && mode != 1049)
                 continue;
             if (final == 'h' && !alternate_) {
                 alternate_.emplace(nullptr, main_.cursor);
             } else if (final == 'l' && alternate_) {
-                if (mode != kAlternateScreenWithCursor)
+                if (mode != 1049)
                     main_.cursor = alternate_->cursor;
                 alternate_.reset();
             }
@@ -606,13 +583,13 @@ class Renderer {
 
     // REP: the character just written again, as far as the screen's right edge.
     void repeat(std::size_t count) {
-        if (!last_)
+        if (last_.width == 0)
             return;
         Screen& on = screen();
         const std::size_t room = kShownColumns - std::min(on.cursor.column, kShownColumns);
-        count = std::min(count, room / static_cast<std::size_t>(last_->width));
+        count = std::min(count, room / static_cast<std::size_t>(last_.width));
         for (std::size_t k = 0; k < count; ++k)
-            on.write(last_->text, last_->width);
+            on.write(last_.text, last_.width);
     }
 
     // A sequence's parameters are kept until the next one begins.
@@ -621,7 +598,7 @@ class Renderer {
         sequence_ = Sequence();
     }
 
-    bool lineDrawingShown() const { return (shiftedOut_ ? g1_ : g0_) == Charset::lineDrawing; }
+    bool lineDrawingShown() const { return shiftedOut_ ? g1LineDrawing_ : g0LineDrawing_; }
 
     Screen& screen() { return alternate_ ? *alternate_ : main_; }
 
@@ -632,12 +609,12 @@ class Renderer {
     State state_ = State::ground;
     Sequence sequence_;
 
-    Charset g0_ = Charset::ascii;
-    Charset g1_ = Charset::ascii;
+    bool g0LineDrawing_ = false;
+    bool g1LineDrawing_ = false;
     bool shiftedOut_ = false;
 
     // REP repeats only a character that comes right before it, and only once.
-    std::optional<Written> last_;
+    Written last_;
 };
 
 } // namespace
