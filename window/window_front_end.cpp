@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 
 #include <memory>
 
@@ -26,7 +28,11 @@ WindowFrontEnd::WindowFrontEnd(const std::string& qtPlatform, CannotStart cannot
 #ifndef __APPLE__
     // On a Mac the bundle's own icon stands in the Dock at every size; this would replace it.
     // data/dev.tovik.Installer.svg drawn at 128 pixels, which any build of the toolkit reads.
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/dev.tovik.Installer.png")));
+    // Read as the PNG it is: left to guess, the toolkit loads every image plugin it has to ask
+    // each, which costs more than the rest of the window's start.
+    QImageReader icon(QStringLiteral(":/icons/dev.tovik.Installer.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    QApplication::setWindowIcon(QPixmap::fromImage(icon.read()));
 #endif
     window_ = std::make_unique<InstallerWindow>();
     // A copy started later brings this window to the front instead of running.
