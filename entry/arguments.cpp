@@ -65,7 +65,7 @@ std::optional<int> answer(int argc, char** argv) {
     }
     if (!help && !version)
         return std::nullopt;
-    // The version the package carries.
+    // The help, or the name and the version the package carries.
     platform::writeAll(STDOUT_FILENO,
                        help ? helpText() : std::string(kProgram) + " " + TOVIK_VERSION + "\n");
     return exit_status::allDone;

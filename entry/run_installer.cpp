@@ -24,6 +24,10 @@ namespace {
 // How long a later copy waits for the running one to open its window and listen.
 constexpr int kListenPatienceMs = 20000;
 
+void say(const std::string& line) {
+    platform::writeAll(STDERR_FILENO, line);
+}
+
 // The line for standard error when the display cannot be used and the quit flag is off.
 std::string unusableDisplayLine(const std::string& problem) {
     return std::string(platform::programName) + ": " + problem +
@@ -33,7 +37,7 @@ std::string unusableDisplayLine(const std::string& problem) {
 // The toolkit failed to start although the display check passed: the same line as for a
 // display that cannot be used, instead of the toolkit's abort.
 void cannotStartToolkit(const std::string& problem) {
-    platform::writeAll(STDERR_FILENO, unusableDisplayLine(problem));
+    say(unusableDisplayLine(problem));
     platform::endProcessAtOnce(exit_status::usageOrDisplay);
 }
 
@@ -48,11 +52,9 @@ std::optional<int> becomeTheOnlyCopy(bool showsWindow, bool mayHandOver) {
         platform::askToBringWindowToFront(platform::frontRequestPath(), lock.holder,
                                           kListenPatienceMs))
         return exit_status::allDone;
-    platform::writeAll(
-        STDERR_FILENO,
-        std::string(platform::programName) + ": a copy is already running" +
-            (lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +
-            "\n");
+    say(std::string(platform::programName) + ": a copy is already running" +
+        (lock.holder > 0 ? " (process " + std::to_string(lock.holder) + ")" : std::string()) +
+        "\n");
     return exit_status::alreadyRunning;
 }
 
@@ -86,10 +88,9 @@ int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
     const bool withWindow = display.outcome == ui::DisplayCheck::Outcome::usable;
     const bool quit = platform::environmentFlag(flags::quit);
     if (!withWindow && !quit) {
-        platform::writeAll(STDERR_FILENO,
-                           unusableDisplayLine(display.outcome == ui::DisplayCheck::Outcome::none
-                                                   ? "no display to show the window on"
-                                                   : display.problem));
+        say(unusableDisplayLine(display.outcome == ui::DisplayCheck::Outcome::none
+                                    ? "no display to show the window on"
+                                    : display.problem));
         return exit_status::usageOrDisplay;
     }
     // Under the quit flag a script waits for this copy's own status: no hand-over to another.

@@ -1,17 +1,17 @@
 // One copy of the installer at a time for a user: a lock on a file in a folder that only the
 // user can enter, which the system lets go of when the process ends, however it ends; and the
 // request with which a later copy asks the running one to bring its window to the front.
-#pragma once
-
-#include <string>
-
-namespace platform {
-
+//
 // The lock and the FIFO live in the installer's folder for files that last as long as a run,
 // the instance folder: in $XDG_RUNTIME_DIR when that is a private folder of the user's, else in
 // $TMPDIR likewise (a Mac's per-user temporary folder), else in ~/.cache; made private (0700)
 // when missing. Without one there is neither: a folder that someone else owns or can enter is
 // never used.
+#pragma once
+
+#include <string>
+
+namespace platform {
 
 struct InstanceLock {
     enum class State {
