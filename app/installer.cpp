@@ -4,7 +4,7 @@
 #include "platform/process.h"
 #include "platform/work_priority.h"
 #include "setup/opener.h"
-#include "shell/command_end.h"
+#include "shell/shell.h"
 #include "shell/shown_text.h"
 
 Installer::Installer(RunView& view, StepSource stepSource, std::string downloadPage)

@@ -10,7 +10,7 @@
 #include "setup/install_settings.h"
 #include "setup/step.h"
 #include "setup/steps.h"
-#include "shell/command_observer.h"
+#include "shell/shell.h"
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 #include "platform/local_time.h"
 #include "platform/program.h"
 #include "platform/user_folders.h"
-#include "shell/command_end.h"
+#include "shell/shell.h"
 
 #include <cstdio>
 

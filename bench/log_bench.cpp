@@ -3,7 +3,6 @@
 // the log following it, so that scripts/bench-log.sh can print the cost per command.
 #include "app/output_cap.h"
 #include "app/run_log.h"
-#include "shell/command_observer.h"
 #include "shell/shell.h"
 
 #include <benchmark/benchmark.h>

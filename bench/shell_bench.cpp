@@ -1,6 +1,5 @@
 // The shell runner side by side with the plainest way to do the same work, so that
 // scripts/bench-shell.sh can print what the runner adds as ratios.
-#include "shell/command_observer.h"
 #include "shell/shell.h"
 #include "shell/shown_text.h"
 

@@ -2,7 +2,6 @@
 // run's log takes them, and prints the process's peak resident memory next to that count, so
 // that what the runner holds as the output grows can be seen.
 // Usage: shell_peak_memory <command line>
-#include "shell/command_observer.h"
 #include "shell/shell.h"
 
 #include <cstdio>

@@ -1,7 +1,6 @@
 #include "setup/install_settings.h"
 
 #include "setup/contract.h"
-#include "shell/quote.h"
 #include "shell/shell.h"
 
 #include <cctype>

@@ -1,6 +1,6 @@
 #include "setup/notes.h"
 
-#include "shell/command_end.h"
+#include "shell/shell.h"
 
 std::string noteFrom(const ShellResult& result) {
     std::string shown = lastLine(result.out);

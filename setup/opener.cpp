@@ -1,6 +1,5 @@
 #include "setup/opener.h"
 
-#include "shell/quote.h"
 #include "shell/shell.h"
 
 namespace opener {

@@ -9,7 +9,6 @@
 #include "setup/notes.h"
 #include "setup/opener.h"
 #include "setup/pair_file.h"
-#include "shell/quote.h"
 #include "shell/shell.h"
 #include "shell/shown_text.h"
 

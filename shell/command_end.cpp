@@ -1,4 +1,4 @@
-#include "shell/command_end.h"
+#include "shell/shell.h"
 
 #include <csignal>
 #include <utility>

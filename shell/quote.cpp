@@ -1,4 +1,4 @@
-#include "shell/quote.h"
+#include "shell/shell.h"
 
 std::string shellQuote(std::string_view value) {
     std::string quoted = "'";

@@ -1,13 +1,12 @@
 // The shell runner: runs one command line through a login zsh, in a session of its own,
-// and hands back whether it succeeded, how it ended and everything it printed; picks the last
-// non-blank line out of such output.
+// and hands back whether it succeeded, how it ended and everything it printed, followed as it
+// happens by an observer; says how a command ended, picks the last non-blank line out of such
+// output, and quotes a value as one word of a command line.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-class CommandObserver;
 
 struct ShellResult {
     bool ok = false;
@@ -29,6 +28,17 @@ struct ShellResult {
 
 inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 
+// Following a command as it happens: its start, its output as it is read, its end. Handed to
+// each run by whoever keeps a record of it.
+class CommandObserver {
+  public:
+    virtual ~CommandObserver() = default;
+    virtual void commandStarted(const std::string& commandLine) = 0;
+    // The bytes as the command wrote them, in pieces of any size.
+    virtual void commandOutput(std::string_view bytes) = 0;
+    virtual void commandEnded(const ShellResult& result) = 0;
+};
+
 // How a run differs from the usual one.
 struct ShellOptions {
     // Descriptor 3 open for the command's answer (`command -v tovik >&3`), which comes back in
@@ -43,8 +53,8 @@ struct ShellOptions {
 // the leader of a new session without a terminal, which running_command::stop can end whole
 // until the shell has been reaped (also once its output has ended). Once the shell has ended, what
 // is still in flight is read for a moment and the call returns, whatever the shell started that
-// still holds the output (see outputHeldOpen). The observer, when given
-// (shell/command_observer.h), follows it on the calling thread. A process that ignores SIGCHLD
+// still holds the output (see outputHeldOpen). The observer, when given,
+// follows it on the calling thread. A process that ignores SIGCHLD
 // gets it back at its default first (for the whole process), so that the shell's status can be
 // read.
 ShellResult shell(const std::string& commandLine, CommandObserver* observer = nullptr,
@@ -58,3 +68,11 @@ std::vector<std::string_view> lastLines(std::string_view text, std::size_t count
 
 // The last such line; empty when there is none.
 std::string lastLine(std::string_view text);
+
+// How a command ended, in words that read the same on every system, for notes and the log:
+// "exited with status 3", "ended by signal 9 (Killed)", or kCouldNotStartShell when no shell
+// ran.
+std::string howItEnded(const ShellResult& result);
+
+// The value as one shell word: between single quotes, each inner single quote written as '\''.
+std::string shellQuote(std::string_view value);

@@ -5,7 +5,7 @@
 #include "fixtures/process.h"
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
-#include "shell/quote.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
 #include "setup/install_settings.h"
-#include "shell/quote.h"
+#include "shell/shell.h"
 
 #include <map>
 #include <sstream>

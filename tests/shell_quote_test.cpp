@@ -1,6 +1,5 @@
 // shellQuote against the real zsh: every value must reach a program as one argument, byte
 // for byte, whatever it holds.
-#include "shell/quote.h"
 #include "shell/shell.h"
 #include "shell_support.h"
 

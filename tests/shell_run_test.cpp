@@ -1,5 +1,3 @@
-#include "shell/command_observer.h"
-#include "shell/quote.h"
 #include "shell/running_command.h"
 #include "shell/shell.h"
 #include "shell_support.h"
