@@ -6,8 +6,6 @@
 #include "fixtures/temp_dir.h"
 #include "platform/instance_lock.h"
 #include "setup/install_settings.h"
-#include "window/bring_to_front.h"
-#include "window/terminal_line.h"
 #include "window/window_front_end.h"
 
 #include <QAccessible>

@@ -2,7 +2,6 @@
 
 #include "app/final_lines.h"
 #include "window/main_thread.h"
-#include "window/terminal_line.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -22,7 +22,7 @@ class StatusLine : public QTextEdit {
 
   public:
     // The command line is the final line after a run that did not finish
-    // (window/terminal_line.h); every other line is a label.
+    // (makeTerminalLine); every other line is a label.
     enum class Kind { label, command };
 
     StatusLine(const QString& text, const QFont& font, LineColor color, int wrapWidth,
@@ -52,5 +52,13 @@ class StatusLine : public QTextEdit {
 
 // The colour a line colour stands for under a palette: light or dark by its window colour.
 QColor resolvedColor(LineColor color, const QPalette& palette);
+
+// The final line after a run that did not finish: a sentence, and under it the command for
+// Terminal in a monospace font, wrapped only at its spaces (inside a word only when the word
+// is longer than a line). One line to assistive technologies, as to the user; whatever is
+// copied out of it is the text exactly. Its widget belongs to whoever it is given to. text()
+// is the sentence, a line break, and the command.
+StatusLine* makeTerminalLine(const QString& sentence, const QString& command, const QFont& font,
+                             int wrapWidth);
 
 } // namespace ui

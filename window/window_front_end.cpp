@@ -1,15 +1,14 @@
 #include "window/window_front_end.h"
 
-#include "platform/program.h"
-
 #include "platform/instance_lock.h"
-#include "window/bring_to_front.h"
+#include "platform/program.h"
 #include "window/installer_window.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
+#include <QSocketNotifier>
 
 #include <memory>
 
@@ -20,6 +19,24 @@ namespace {
 constexpr const char* kDesktopFileName = "dev.tovik.Installer";
 
 } // namespace
+
+void bringToFrontWhenAsked(QWidget* window, const std::string& path) {
+    if (path.empty())
+        return;
+    const int listener = platform::listenForFrontRequests(path);
+    if (listener < 0)
+        return;
+    auto* requests = new QSocketNotifier(qintptr(listener), QSocketNotifier::Read, window);
+    QObject::connect(requests, &QObject::destroyed,
+                     [listener] { platform::stopListening(listener); });
+    QObject::connect(requests, &QSocketNotifier::activated, window, [listener, window] {
+        if (!platform::takeFrontRequests(listener))
+            return;
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
+    });
+}
 
 WindowFrontEnd::WindowFrontEnd(const std::string& qtPlatform, CannotStart cannotStart) {
     QGuiApplication::setApplicationName(platform::programName);

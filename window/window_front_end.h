@@ -1,5 +1,5 @@
-// The toolkit and the installer window, for an entry point that sees no toolkit, and the event
-// loop around the window. Plain C++ header.
+// The toolkit and the installer window, for an entry point that sees no toolkit: the event loop
+// around the window, and a later copy's request that brings it to the front. Plain C++ header.
 #pragma once
 
 #include "app/run_view.h"
@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+
+class QWidget;
 
 namespace ui {
 
@@ -47,5 +49,10 @@ class WindowFrontEnd {
 // `stop` runs when the user stops a run before its end (Cancel, the close box, a quit request
 // during the run), and ends the process.
 int runWindowLoop(InstallerWindow& window, const std::function<void()>& stop);
+
+// The running copy's side of one copy at a time: brings the window to the front whenever a
+// later copy asks at `path` (platform::askToBringWindowToFront), for as long as the window
+// lasts; nothing when the path is empty or cannot be listened at.
+void bringToFrontWhenAsked(QWidget* window, const std::string& path);
 
 } // namespace ui
