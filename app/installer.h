@@ -8,7 +8,6 @@
 #include "app/run_view.h"
 #include "setup/effects.h"
 #include "setup/install_settings.h"
-#include "setup/step.h"
 #include "setup/steps.h"
 #include "shell/shell.h"
 

@@ -1,7 +1,6 @@
 #include "app/run_log.h"
 
 #include "platform/files.h"
-#include "platform/local_time.h"
 #include "platform/program.h"
 #include "platform/user_folders.h"
 #include "shell/shell.h"

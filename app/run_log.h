@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/log_file.h"
-#include "setup/step.h"
+#include "setup/steps.h"
 #include "shell/shell.h"
 
 #include <chrono>

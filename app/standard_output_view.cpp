@@ -2,9 +2,9 @@
 
 #include "app/final_lines.h"
 #include "app/stop_run.h"
-#include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/output.h"
+#include "platform/process.h"
 #include "shell/shown_text.h"
 
 #include <unistd.h>

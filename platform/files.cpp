@@ -1,7 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/descriptor.h"
-#include "platform/environment.h"
+#include "platform/process.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -62,6 +63,25 @@ Moment momentFrom(const timespec& time) {
 
 Moment now() {
     return std::chrono::time_point_cast<Moment::duration>(std::chrono::system_clock::now());
+}
+
+std::string localTimestamp(Moment moment) {
+    using namespace std::chrono;
+    const auto sinceEpoch = moment.time_since_epoch();
+    const auto seconds = floor<std::chrono::seconds>(sinceEpoch);
+    const auto millis = duration_cast<milliseconds>(sinceEpoch - seconds).count();
+    const std::time_t whole = static_cast<std::time_t>(seconds.count());
+    std::tm local{};
+    if (localtime_r(&whole, &local) == nullptr)
+        return {};
+    char date[32];
+    char offset[8];
+    if (std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local) == 0 ||
+        std::strftime(offset, sizeof offset, "%z", &local) == 0)
+        return {};
+    char millisText[8];
+    std::snprintf(millisText, sizeof millisText, ".%03d", static_cast<int>(millis));
+    return std::string(date) + millisText + " " + offset;
 }
 
 std::string absolutePathTidied(std::string path) {

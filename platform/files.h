@@ -1,4 +1,5 @@
-// The home directory and the few file-system questions the setup asks.
+// The home directory, the few file-system questions the setup asks, and the clock whose moments
+// the answers and the log are told in.
 #pragma once
 
 #include <chrono>
@@ -12,6 +13,10 @@ namespace platform {
 using Moment = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
 
 Moment now();
+
+// The moment as people read it in a log: the local date and time with its offset from UTC,
+// "2025-06-01 14:03:07.250 +0200".
+std::string localTimestamp(Moment moment);
 
 // HOME when it holds an absolute path, else the user database's entry when that is absolute,
 // without trailing slashes ("/" stays); empty when neither gives one. Read at each call.

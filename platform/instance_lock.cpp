@@ -1,7 +1,7 @@
 #include "platform/instance_lock.h"
 
-#include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "platform/program.h"
 
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 #include "platform/user_folders.h"
 
-#include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/process.h"
 
 namespace platform {
 

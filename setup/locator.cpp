@@ -1,7 +1,7 @@
 #include "setup/locator.h"
 
-#include "platform/environment.h"
 #include "platform/files.h"
+#include "platform/process.h"
 #include "setup/contract.h"
 #include "setup/flags.h"
 #include "shell/blanks.h"

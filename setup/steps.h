@@ -1,8 +1,37 @@
-// The installer's setup steps, in the order the runner takes them.
+// The installer's setup steps, in the order the runner takes them, each as the runner sees it: a
+// title to show and an action that reports how it went, which has its effects on the world
+// through the Effects it is handed (setup/effects.h).
 #pragma once
 
-#include "setup/step.h"
+#include "setup/effects.h"
 
+#include <functional>
+#include <string>
 #include <vector>
+
+// What mends a failed step. Most failures are finished by hand with the command for Terminal;
+// an install script that is not the expected one is not, as that command fetches the same.
+enum class Remedy {
+    terminalCommand,
+    // The script has changed since this installer was made, or was changed on the way.
+    newInstaller,
+    // The network answered with a web page of its own (a sign-in page, say): try again once
+    // it lets the script through.
+    tryAgainOnceNetworkAllows,
+};
+
+struct StepOutcome {
+    bool ok = false;
+    std::string note;
+    // For a failed step.
+    Remedy remedy = Remedy::terminalCommand;
+};
+
+struct Step {
+    std::string title;
+    // State that the steps of a list share (the tool's path) is captured by shared pointer, so
+    // that a copy of the list shares it too.
+    std::function<StepOutcome(Effects&)> run;
+};
 
 std::vector<Step> steps();

@@ -1,6 +1,6 @@
 #include "shell/running_command.h"
 
-#include "platform/stop_signals.h"
+#include "platform/process.h"
 
 #include <array>
 #include <atomic>

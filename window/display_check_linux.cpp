@@ -3,7 +3,7 @@
 #include "window/display_check.h"
 
 #include "platform/display_probe.h"
-#include "platform/environment.h"
+#include "platform/process.h"
 
 #include <QDir>
 #include <QFileInfo>

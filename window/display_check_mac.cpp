@@ -2,7 +2,7 @@
 // dictionary; the toolkit would fail there.
 #include "window/display_check.h"
 
-#include "platform/environment.h"
+#include "platform/process.h"
 
 #include <CoreGraphics/CoreGraphics.h>
 
