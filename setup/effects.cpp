@@ -1,7 +1,7 @@
 #include "setup/effects.h"
 
 #include "setup/contract.h"
-#include "setup/desktop_folders.h"
+#include "setup/pair_file.h"
 
 ShellResult Effects::shell(const std::string& commandLine) {
     return ::shell(commandLine, observer_);

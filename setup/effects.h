@@ -23,7 +23,7 @@ class Effects {
     virtual ShellResult askShell(const std::string& commandLine);
     // The system-wide install locations, in the order they are tried.
     virtual std::vector<std::string> systemWideLocations();
-    // Where a pair file may be written (setup/desktop_folders.h), read afresh at each call.
+    // Where a pair file may be written (setup/pair_file.h), read afresh at each call.
     virtual std::vector<std::string> desktopFolders();
     virtual platform::Moment now();
 

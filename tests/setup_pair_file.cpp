@@ -1,5 +1,4 @@
 // Finding the pair file on the Desktop of a temporary home.
-#include "setup/desktop_folders.h"
 #include "setup/pair_file.h"
 #include "setup_home.h"
 
