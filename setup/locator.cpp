@@ -4,7 +4,7 @@
 #include "platform/process.h"
 #include "setup/contract.h"
 #include "setup/flags.h"
-#include "shell/blanks.h"
+#include "shell/shell.h"
 
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
 // The shell runner: runs one command line through a login zsh, in a session of its own,
 // and hands back whether it succeeded, how it ended and everything it printed, followed as it
-// happens by an observer; says how a command ended, picks the last non-blank line out of such
-// output, and quotes a value as one word of a command line.
+// happens by an observer; says how a command ended, reads the last lines that are not blank
+// out of such output, and quotes a value as one word of a command line.
 #pragma once
 
 #include <string>
@@ -59,10 +59,17 @@ struct ShellOptions {
 ShellResult shell(const std::string& commandLine, CommandObserver* observer = nullptr,
                   const ShellOptions& options = {});
 
-// The last `count` lines (split at LF) that hold something other than tabs and space
-// separators, last first, untrimmed: the one notion of a blank line that notes and the
-// install line's words are read by. Walks back from the end, so it costs only as much as
-// those lines.
+// The text without its leading and trailing U+0009–U+000D, U+0020, U+0085, U+00A0, U+1680,
+// U+2000–U+200B, U+2028, U+2029, U+202F, U+205F and U+3000; characters inside stay.
+std::string_view trimSpaceAndLineBreaks(std::string_view text);
+
+// Whether the line holds nothing but tabs and space separators (general category Zs). With
+// trimming, the one notion of a blank that notes and answers are read by.
+bool isBlankLine(std::string_view line);
+
+// The last `count` lines (split at LF) that are not blank lines, last first, untrimmed: what
+// notes and the install line's words are read by. Walks back from the end, so it costs only
+// as much as those lines.
 std::vector<std::string_view> lastLines(std::string_view text, std::size_t count);
 
 // The last such line; empty when there is none.

@@ -1,5 +1,5 @@
 // Trimming white space and line breaks off UTF-8 text.
-#include "shell/blanks.h"
+#include "shell/shell.h"
 
 #include <gtest/gtest.h>
 
