@@ -18,8 +18,7 @@ if(NOT TOVIK_HAVE_LIBFUZZER)
 endif()
 
 add_executable(shown_text_fuzz fuzz/shown_text_fuzz.cpp ${PROJECT_SOURCE_DIR}/shell/shown_text.cpp
-               ${PROJECT_SOURCE_DIR}/shell/char_width.cpp ${PROJECT_SOURCE_DIR}/shell/last_line.cpp
-               ${PROJECT_SOURCE_DIR}/shell/blanks.cpp)
+               ${PROJECT_SOURCE_DIR}/shell/char_width.cpp ${PROJECT_SOURCE_DIR}/shell/blanks.cpp)
 target_compile_options(shown_text_fuzz PRIVATE -fsanitize=fuzzer)
 target_link_options(shown_text_fuzz PRIVATE -fsanitize=fuzzer)
 target_include_directories(shown_text_fuzz PRIVATE ${PROJECT_SOURCE_DIR})
