@@ -1,5 +1,5 @@
-// The home directory, the few file-system questions the setup asks, and the clock whose moments
-// the answers and the log are told in.
+// The home directory, the few file-system questions the setup asks, and the moments that file
+// times and the log's time stamps are given in.
 #pragma once
 
 #include <chrono>
