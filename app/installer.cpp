@@ -81,6 +81,24 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
     case Remedy::tryAgainOnceNetworkAllows:
         end.outcome = RunEnd::Outcome::needsNetwork;
         break;
+    case Remedy::tryAgainLater:
+        end.outcome = RunEnd::Outcome::tryAgainLater;
+        break;
+    case Remedy::checkConnection:
+        end.outcome = RunEnd::Outcome::checkConnection;
+        end.terminalCommand = terminalCommand;
+        break;
+    case Remedy::checkProxy:
+        end.outcome = RunEnd::Outcome::checkProxy;
+        end.terminalCommand = terminalCommand;
+        break;
+    case Remedy::checkCertificate:
+        end.outcome = RunEnd::Outcome::checkCertificate;
+        end.terminalCommand = terminalCommand;
+        break;
+    case Remedy::checkClock:
+        end.outcome = RunEnd::Outcome::checkClock;
+        break;
     }
     end.details = recorder_.details;
     end.tryAgain = [this, failed] { tryAgainFrom(failed); };
