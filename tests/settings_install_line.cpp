@@ -301,7 +301,7 @@ TEST_F(InstallLineTest, AFailedDownloadRunsNothingAndSaysWhatFailed) {
          "The proxy that " + curlrc + " names refused the connection or did not answer."},
         {"host exempt from the proxy",
          server.url("/missing.sh"),
-         {{"https_proxy", nowhere}, {"no_proxy", "example.com, .0.0.1,127.0.0.1"}},
+         {{"https_proxy", nowhere}, {"no_proxy", "example.com, 127.0.0.1"}},
          "",
          DownloadTrouble::noScriptThere,
          "The install script is no longer at 127.0.0.1 (HTTP 404): this installer is out of "
