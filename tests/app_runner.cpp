@@ -1020,6 +1020,9 @@ class KeepingRunEnds final : public RunView {
     void stepStarted(std::size_t index, const std::string& title) override {
         window_.stepStarted(index, title);
     }
+    void stepProgress(std::size_t index, const std::string& text) override {
+        window_.stepProgress(index, text);
+    }
     void stepEnded(std::size_t index, bool ok, const std::string& note) override {
         window_.stepEnded(index, ok, note);
     }
