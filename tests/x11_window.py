@@ -505,35 +505,6 @@ def details_hold_the_text_alone(program):
         check(not traces, f"the details hold {traces}:\n{text!r}")
 
 
-def running_step_shows_its_latest_output(program):
-    """A command that redraws its progress in place and then waits: its last frame shows in a
-    line under the running step, in place of the earlier ones, and goes once the step ends."""
-    release = os.path.join(os.environ["XDG_RUNTIME_DIR"], "release")
-    command = f"TOVIK_STANDIN_PROGRESS_UP={shlex.quote(release)} {STANDIN} agent up"
-    with Installer(program, "command", extra={"APP_CHILD_COMMAND_1": command},
-                   wait_for_close=False) as installer:
-        def progress():
-            return [node for node in descendants(installer.window) if node.getRoleName() == LABEL
-                    and showing(node) and text_of(node).startswith("starting the agent")]
-        shown = wait_for(progress, "the command's output under the running step")
-        # Given time to show a later frame, were there one.
-        time.sleep(0.5)
-        shown = progress()
-        check([text_of(node) for node in shown] == ["starting the agent  90%"],
-              f"the running step's output: {[text_of(node) for node in shown]}")
-        title = [node for node in descendants(installer.window)
-                 if node.getRoleName() == LABEL and text_of(node) == "\u2026  step 1"]
-        check(title, f"no running step's line: {lines(installer.window)}")
-        check(extents(shown[0])[1] >= extents(title[0])[1] + extents(title[0])[3],
-              f"the output at {extents(shown[0])} is not under the step at {extents(title[0])}")
-        check(within(extents(shown[0]), extents(installer.window)), "the output runs past the window")
-        open(release, "w").close()
-        line = installer.process.stdout.readline().strip()
-        check(line == "button", f"no Close button (read {line!r})")
-        expect_lines(installer.window, [(LABEL, "\u2713  step 1"), (LABEL, "agent running"),
-                                        (LABEL, DONE)])
-
-
 class SpokenEvents:
     """What a screen reader speaks of one process without the user moving: the events Orca's
     default script presents whatever has the focus, recorded from the accessibility bus as
@@ -577,6 +548,42 @@ class SpokenEvents:
 
     def texts(self):
         return [text for kind, text in self.heard if kind in ("announcement", "notification")]
+
+
+def running_step_shows_its_latest_output(program):
+    """A command that redraws its progress in place and then waits: its last frame shows in a
+    line under the running step, in place of the earlier ones, unspoken, and goes once the step
+    ends."""
+    release = os.path.join(os.environ["XDG_RUNTIME_DIR"], "release")
+    command = f"TOVIK_STANDIN_PROGRESS_UP={shlex.quote(release)} {STANDIN} agent up"
+    spoken = SpokenEvents()
+    with Installer(program, "command", extra={"APP_CHILD_COMMAND_1": command},
+                   wait_for_close=False) as installer:
+        spoken.pid = installer.process.pid
+        def progress():
+            return [node for node in descendants(installer.window) if node.getRoleName() == LABEL
+                    and showing(node) and text_of(node).startswith("starting the agent")]
+        shown = wait_for(progress, "the command's output under the running step")
+        # Given time to show a later frame, were there one.
+        time.sleep(0.5)
+        shown = progress()
+        check([text_of(node) for node in shown] == ["starting the agent  90%"],
+              f"the running step's output: {[text_of(node) for node in shown]}")
+        title = [node for node in descendants(installer.window)
+                 if node.getRoleName() == LABEL and text_of(node) == "\u2026  step 1"]
+        check(title, f"no running step's line: {lines(installer.window)}")
+        check(extents(shown[0])[1] >= extents(title[0])[1] + extents(title[0])[3],
+              f"the output at {extents(shown[0])} is not under the step at {extents(title[0])}")
+        check(within(extents(shown[0]), extents(installer.window)), "the output runs past the window")
+        open(release, "w").close()
+        line = installer.process.stdout.readline().strip()
+        check(line == "button", f"no Close button (read {line!r})")
+        expect_lines(installer.window, [(LABEL, "\u2713  step 1"), (LABEL, "agent running"),
+                                        (LABEL, DONE)])
+        # A screen reader hears the step's end, not each frame of its output.
+        spoken.pump(0.5)
+        check(not [text for _, text in spoken.heard if "starting the agent" in text],
+              f"the output was spoken: {spoken.heard}")
 
 
 def spoken_run(program, steps, final_start, final_end):

@@ -208,9 +208,10 @@ void InstallerWindow::stepProgress(std::size_t, const std::string& text) {
             step.progress->show();
         }
         // Beside a scroll bar the lines have less room than the wrap width.
-        const int room = std::min(wrapWidth_, scroll_->viewport()->width());
+        const int viewport = scroll_->viewport()->width();
+        const int room = viewport > 0 ? std::min(wrapWidth_, viewport) : wrapWidth_;
         step.progress->setText(QFontMetrics(step.progress->font())
-                                   .elidedText(qtText(text), Qt::ElideRight, std::max(0, room)));
+                                   .elidedText(qtText(text), Qt::ElideRight, room));
         fit();
     });
 }
