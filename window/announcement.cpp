@@ -45,6 +45,9 @@ QAccessibleInterface* accessibleNotice(const QString&, QObject* object) {
 } // namespace
 
 void announce(QWidget* window, const QString& message) {
+    // Nobody listens: nothing to leave in the window.
+    if (!QAccessible::isActive())
+        return;
     // Installed once however often it is asked.
     QAccessible::installFactory(accessibleNotice);
     // Each message an object of its own: a screen reader that reads it late still finds its
