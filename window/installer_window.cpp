@@ -198,22 +198,26 @@ void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
 void InstallerWindow::stepProgress(std::size_t, const std::string& text) {
     runOnMainSync([&] {
         ShownStep& step = steps_.back();
-        if (step.progress == nullptr) {
-            step.progress = new QLabel;
-            step.progress->setTextFormat(Qt::PlainText);
-            step.progress->setFont(fontOfSize(kNoteSize));
-            step.progress->setPalette(dimmed(step.progress->palette(), palette()));
-            // Under the running step's row, the last line so far.
-            linesLayout_->insertWidget(linesLayout_->count() - 1, step.progress);
-            step.progress->show();
-        }
+        if (step.progress == nullptr)
+            step.progress = addProgressLine();
         // Beside a scroll bar the lines have less room than the wrap width.
         const int viewport = scroll_->viewport()->width();
         const int room = viewport > 0 ? std::min(wrapWidth_, viewport) : wrapWidth_;
-        step.progress->setText(QFontMetrics(step.progress->font())
-                                   .elidedText(qtText(text), Qt::ElideRight, room));
+        step.progress->setText(
+            QFontMetrics(step.progress->font()).elidedText(qtText(text), Qt::ElideRight, room));
         fit();
     });
+}
+
+QLabel* InstallerWindow::addProgressLine() {
+    auto* line = new QLabel;
+    line->setTextFormat(Qt::PlainText);
+    line->setFont(fontOfSize(kNoteSize));
+    line->setPalette(dimmed(line->palette(), palette()));
+    // Under the running step's row, which is the last so far.
+    linesLayout_->insertWidget(linesLayout_->count() - 1, line);
+    line->show();
+    return line;
 }
 
 void InstallerWindow::stepEnded(std::size_t, bool ok, const std::string& note) {

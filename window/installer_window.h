@@ -90,6 +90,8 @@ class InstallerWindow final : public QDialog, public RunView {
     StatusLine* newLine(const std::string& text, double size, LineColor color) const;
     // Into the layout at `at`, shown at once and passed by Tab before the buttons.
     StatusLine* addLine(QBoxLayout* layout, int at, StatusLine* line, int stretch = 0);
+    // The line of the running step's latest output, under its row.
+    QLabel* addProgressLine();
     // The seconds the running step (one at a time) has taken, beside its title.
     void startClock(QHBoxLayout* row);
     void stopClock();
