@@ -5,6 +5,8 @@
 
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
 
+#include <QAccessibleAnnouncementEvent>
+
 namespace ui {
 
 void announce(QWidget* window, const QString& message) {
