@@ -44,8 +44,7 @@ bool Installer::runFrom(std::size_t first) {
         view_.stepStarted(index, step.title);
         recorder_.log.stepStarted(step.title);
         recorder_.details.clear();
-        // A step without an action cannot have done its job.
-        const StepOutcome outcome = step.run ? step.run(effects_) : StepOutcome{};
+        const StepOutcome outcome = runStep(index, step);
         recorder_.log.stepEnded(outcome);
         view_.stepEnded(index, outcome.ok, outcome.note);
         if (!outcome.ok) {
@@ -59,6 +58,17 @@ bool Installer::runFrom(std::size_t first) {
     // After this the run belongs to whoever tries again: nothing here touches it.
     view_.runEnded(end);
     return end.allDone();
+}
+
+StepOutcome Installer::runStep(std::size_t index, const Step& step) {
+    // A step without an action cannot have done its job.
+    if (!step.run)
+        return {};
+    StepProgress progress(view_, index);
+    recorder_.progress = &progress;
+    StepOutcome outcome = step.run(effects_);
+    recorder_.progress = nullptr;
+    return outcome;
 }
 
 namespace {
@@ -120,12 +130,16 @@ void Installer::Recorder::commandStarted(const std::string& commandLine) {
     head.clear();
     log.commandStarted(commandLine);
     details += "$ " + shownText(commandLine) + "\n";
+    if (progress != nullptr && showsProgress)
+        progress->commandStarted();
 }
 
 void Installer::Recorder::commandOutput(std::string_view bytes) {
     const std::string_view kept = cap.add(bytes);
     log.commandOutput(kept);
     head.append(kept);
+    if (progress != nullptr && showsProgress)
+        progress->add(bytes);
 }
 
 void Installer::Recorder::commandEnded(const ShellResult& result) {
@@ -141,4 +155,11 @@ void Installer::Recorder::commandEnded(const ShellResult& result) {
     if (!details.ends_with('\n'))
         details += '\n';
     details += "(" + howItEnded(result) + ")\n";
+}
+
+ShellResult Installer::StepEffects::askShell(const std::string& commandLine) {
+    recorder_.showsProgress = false;
+    ShellResult result = Effects::askShell(commandLine);
+    recorder_.showsProgress = true;
+    return result;
 }

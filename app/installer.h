@@ -6,6 +6,7 @@
 #include "app/output_cap.h"
 #include "app/run_log.h"
 #include "app/run_view.h"
+#include "app/step_progress.h"
 #include "setup/effects.h"
 #include "setup/install_settings.h"
 #include "setup/steps.h"
@@ -33,6 +34,8 @@ class Installer {
 
     // Runs the steps on the calling thread and returns once the view has the run's end;
     // whether every step succeeded. Trying again runs on the installer's own worker thread.
+    // Not on the thread a view draws on: the running step's line is handed to the view from
+    // another thread, which that one would wait for.
     bool run();
     // Runs them on the installer's own worker thread; returns at once.
     void start();
@@ -54,11 +57,27 @@ class Installer {
         std::string details;
         // The running command's output as it came, up to the cap's head.
         std::string head;
+        // The running step's latest output, while there is a step to show it for.
+        StepProgress* progress = nullptr;
+        // Off while the tool is looked up: what a shell's start-up files print is not the
+        // step's output.
+        bool showsProgress = true;
+    };
+
+    // The real effects, but for a look-up's output kept out of the running step's line.
+    struct StepEffects final : Effects {
+        explicit StepEffects(Recorder& recorder) : Effects(&recorder), recorder_(recorder) {}
+        ShellResult askShell(const std::string& commandLine) override;
+
+      private:
+        Recorder& recorder_;
     };
 
     bool runFrom(std::size_t first);
     // Main thread: once the worker is done with the last run, tries again from `first` on it.
     void tryAgainFrom(std::size_t first);
+    // The step's action, its output shown as it comes while it runs.
+    StepOutcome runStep(std::size_t index, const Step& step);
     RunEnd failedEnd(std::size_t failed, Remedy remedy);
 
     RunView& view_;
@@ -68,7 +87,7 @@ class Installer {
     std::vector<Step> steps_;
     Recorder recorder_;
     // The steps' way to the world, with the recorder following every command they run.
-    Effects effects_{&recorder_};
+    StepEffects effects_{recorder_};
     std::thread worker_;
     // Main thread only.
     std::vector<std::thread> openers_;

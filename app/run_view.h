@@ -1,7 +1,8 @@
 // What the step runner tells whoever shows a run (the window, or standard output when there is
-// no display), in the job's own words: a step started, a step ended, the run ended, a failed
-// step is tried again. How each is shown (marks, colours, a clock, the thread it is drawn on)
-// is the view's own business. Plain C++: the runner knows nothing of the toolkit behind it.
+// no display), in the job's own words: a step started, where a running step is at, a step
+// ended, the run ended, a failed step is tried again. How each is shown (marks, colours, a clock,
+// the thread it is drawn on) is the view's own business. Plain C++: the runner knows nothing of the
+// toolkit behind it.
 #pragma once
 
 #include <cstddef>
@@ -60,6 +61,10 @@ class RunView {
 
     // Step `index` of the run's list has started.
     virtual void stepStarted(std::size_t index, const std::string& title) = 0;
+    // Step `index`, still running, is at: `text`, the last line its commands have printed, as
+    // shown text (shell/shown_text.h), never empty. At most ten times a second, from a thread
+    // of the runner's that nothing else waits for; never after the step's end.
+    virtual void stepProgress(std::size_t index, const std::string& text) = 0;
     // The step that started last has ended, well or not, with a short note (maybe empty).
     virtual void stepEnded(std::size_t index, bool ok, const std::string& note) = 0;
     virtual void runEnded(const RunEnd& end) = 0;

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/output.h"
 #include "platform/process.h"
+#include "shell/char_width.h"
 #include "shell/shown_text.h"
 
 #include <unistd.h>
@@ -15,12 +16,15 @@ constexpr const char* kClearLine = "\r\033[K";
 constexpr const char* kGreen = "\033[32m";
 constexpr const char* kRed = "\033[31m";
 constexpr const char* kPlain = "\033[0m";
+constexpr const char* kDim = "\033[2m";
 // Each mark is one character and two spaces.
 constexpr const char* kRunningMark = "\u2026";
 constexpr const char* kDoneMark = "\u2713";
 constexpr const char* kFailedMark = "\u2717";
 constexpr const char* kAfterMark = "  ";
 constexpr const char* kNoteSeparator = " \u2014 ";
+// Between the running step's title and its latest output.
+constexpr const char* kProgressSeparator = "  ";
 
 } // namespace
 
@@ -33,6 +37,23 @@ void StandardOutputView::stepStarted(std::size_t, const std::string& title) {
     running_ = shownText(title);
     if (inPlace_)
         write(kClearLine + (kRunningMark + (kAfterMark + *running_)));
+}
+
+void StandardOutputView::stepProgress(std::size_t, const std::string& text) {
+    if (!inPlace_ || !running_)
+        return;
+    const std::string line = kRunningMark + (kAfterMark + *running_) + kProgressSeparator;
+    // A line that wrapped would leave its first part standing above the next redraw.
+    const std::size_t columns = platform::terminalColumns(STDOUT_FILENO).value_or(80);
+    const std::string whole = line + text;
+    const std::string_view shown = leadingColumns(whole, columns);
+    if (shown.size() <= line.size()) {
+        write(kClearLine + std::string(shown));
+        return;
+    }
+    const std::string_view progress = shown.substr(line.size());
+    write(kClearLine + line +
+          (colour_ ? kDim + std::string(progress) + kPlain : std::string(progress)));
 }
 
 void StandardOutputView::stepEnded(std::size_t, bool ok, const std::string& note) {

@@ -1,6 +1,7 @@
 // The view of a run without a window, made for a terminal and for scripts alike: one line per
 // step once it has ended (its mark, title and note). On a terminal the running step's line is
-// shown in place until then, the tick green and the cross red unless NO_COLOR is set; through
+// shown in place until then, with the step's latest output after its title, cut to the
+// terminal's width, and the tick green and the cross red unless NO_COLOR is set; through
 // a pipe or into a file no escape sequence is written at all. Then the final lines, the
 // command for a failed run alone on its own line (or the sentence that takes its place when
 // the command would not help), and the log's path. Every text it is given goes out as shown
@@ -22,6 +23,7 @@ class StandardOutputView final : public RunView {
     StandardOutputView();
 
     void stepStarted(std::size_t index, const std::string& title) override;
+    void stepProgress(std::size_t index, const std::string& text) override;
     void stepEnded(std::size_t index, bool ok, const std::string& note) override;
     void runEnded(const RunEnd& end) override;
     // A run without a window is never tried again.

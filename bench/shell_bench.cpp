@@ -1,5 +1,6 @@
 // The shell runner side by side with the plainest way to do the same work, so that
 // scripts/bench-shell.sh can print what the runner adds as ratios.
+#include "app/step_progress.h"
 #include "shell/shell.h"
 #include "shell/shown_text.h"
 
@@ -96,6 +97,34 @@ void shellObserved(benchmark::State& state, const std::string& commandLine) {
     }
 }
 
+// A view that takes the running step's lines and does nothing with them.
+class IdleView final : public RunView {
+  public:
+    void stepStarted(std::size_t, const std::string&) override {}
+    void stepProgress(std::size_t, const std::string&) override {}
+    void stepEnded(std::size_t, bool, const std::string&) override {}
+    void runEnded(const RunEnd&) override {}
+    void retryingFrom(std::size_t) override {}
+};
+
+// As the runner follows a step's command: each piece counted, and handed on to the running
+// step's line.
+class LiveObserver final : public CommandObserver {
+  public:
+    void commandStarted(const std::string&) override {
+        bytes = 0;
+        progress.commandStarted();
+    }
+    void commandOutput(std::string_view piece) override {
+        bytes += piece.size();
+        progress.add(piece);
+    }
+    void commandEnded(const ShellResult&) override {}
+    std::size_t bytes = 0;
+    IdleView view;
+    StepProgress progress{view, 0};
+};
+
 // A gigabyte takes most of a second: two reads a repetition keep the whole run within
 // minutes on a shared machine.
 void Shell1GiBNul(benchmark::State& state) {
@@ -107,6 +136,16 @@ void Shell1GiBText(benchmark::State& state) {
     shellObserved(state, kBigText);
 }
 BENCHMARK(Shell1GiBText)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void Shell1GiBTextLive(benchmark::State& state) {
+    LiveObserver live;
+    for (auto _ : state) {
+        ShellResult result = shell(kBigText, &live);
+        if (!result.ok || live.bytes != k1GiB)
+            state.SkipWithError("the output did not all come through");
+    }
+}
+BENCHMARK(Shell1GiBTextLive)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // zsh -lc '...' | cat > /dev/null
 void pipeline(benchmark::State& state, const std::string& commandLine) {

@@ -1,11 +1,14 @@
 // Runs one command through the shell runner, with an observer that counts the bytes as the
 // run's log takes them, and prints the process's peak resident memory next to that count, so
-// that what the runner holds as the output grows can be seen.
-// Usage: shell_peak_memory <command line>
+// that what the runner holds as the output grows can be seen; with --live, each piece also goes
+// to the running step's line (app/step_progress.h), as in a run.
+// Usage: shell_peak_memory [--live] <command line>
+#include "app/step_progress.h"
 #include "shell/shell.h"
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 
@@ -33,24 +36,47 @@ double peakResidentBytes() {
 #endif
 }
 
+// Takes the running step's lines and does nothing with them.
+class IdleView final : public RunView {
+  public:
+    void stepStarted(std::size_t, const std::string&) override {}
+    void stepProgress(std::size_t, const std::string&) override {}
+    void stepEnded(std::size_t, bool, const std::string&) override {}
+    void runEnded(const RunEnd&) override {}
+    void retryingFrom(std::size_t) override {}
+};
+
 class CountingObserver : public CommandObserver {
   public:
+    explicit CountingObserver(StepProgress* progress) : progress_(progress) {}
     void commandStarted(const std::string&) override {}
-    void commandOutput(std::string_view piece) override { bytes += piece.size(); }
+    void commandOutput(std::string_view piece) override {
+        bytes += piece.size();
+        if (progress_ != nullptr)
+            progress_->add(piece);
+    }
     void commandEnded(const ShellResult&) override {}
     std::size_t bytes = 0;
+
+  private:
+    StepProgress* progress_;
 };
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <command line>\n", argv[0]);
+    const bool live = argc == 3 && std::string(argv[1]) == "--live";
+    if (argc != 2 && !live) {
+        std::fprintf(stderr, "usage: %s [--live] <command line>\n", argv[0]);
         return 2;
     }
-    CountingObserver counter;
+    IdleView view;
+    std::optional<StepProgress> progress;
+    if (live)
+        progress.emplace(view, 0);
+    CountingObserver counter(progress ? &*progress : nullptr);
     const double before = peakResidentBytes();
-    ShellResult result = shell(argv[1], &counter);
+    ShellResult result = shell(argv[argc - 1], &counter);
     const double peak = peakResidentBytes();
     std::printf("output_bytes %zu\npeak_rss_bytes %.0f\nrss_before_bytes %.0f\n", counter.bytes,
                 peak, before);

@@ -1,6 +1,7 @@
 #include "platform/output.h"
 
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,13 @@ namespace platform {
 
 bool isTerminal(int fd) {
     return isatty(fd) == 1;
+}
+
+std::optional<std::size_t> terminalColumns(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0)
+        return std::nullopt;
+    return size.ws_col;
 }
 
 bool writeAll(int fd, std::string_view text) {

@@ -2,13 +2,19 @@
 // reports failure instead of raising SIGPIPE, and noticing when its reader has gone.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <thread>
 
 namespace platform {
 
 bool isTerminal(int fd);
+
+// How many columns the terminal on fd has now; nothing when fd is no terminal or the terminal
+// does not say.
+std::optional<std::size_t> terminalColumns(int fd);
 
 // Writes all of the text; false when the system refused some of it (the reader has gone).
 bool writeAll(int fd, std::string_view text);

@@ -33,6 +33,8 @@ print()
 ratio("shell(\"true\") / spawn zsh -lc true and wait", "ShellTrue", "SpawnAndWaitTrue", 1.05)
 ratio("1 GiB of text: shell / zsh -lc ... | cat > /dev/null", "Shell1GiBText",
       "Pipeline1GiBText", 1.5)
+ratio("1 GiB of text, running step's line on: shell / ... | cat", "Shell1GiBTextLive",
+      "Pipeline1GiBText", 1.5)
 ratio("1 GiB of NUL: shell / zsh -lc ... | cat > /dev/null", "Shell1GiBNul", "Pipeline1GiBNul",
       1.5)
 print(f"{'   (1 GiB of text read by shell in':<56} {median['Shell1GiBText']:8.3f} s)")
@@ -49,23 +51,26 @@ for name, what in (("Render1MiBText", "text lines"), ("Render1MiBProgress", "pro
 ratio("lastLine: 100 MiB text / small text", "LastLine100MiB", "LastLineSmall", "~1")
 
 
-def peakRun(commandLine):
+def peakRun(commandLine, live=False):
     def run():
-        report = subprocess.run([sys.argv[2], commandLine], check=True, capture_output=True,
-                                text=True).stdout
+        report = subprocess.run([sys.argv[2]] + (["--live"] if live else []) + [commandLine],
+                                check=True, capture_output=True, text=True).stdout
         fields = dict(entry.split() for entry in report.splitlines())
         return int(fields["output_bytes"]), float(fields["peak_rss_bytes"])
     return run
 
 
 text = "yes 'compiling module 42 of 97' | head -c {}"
-samples = interleaved({"big": peakRun(text.format(GiB)), "small": peakRun(text.format(MiB))},
+samples = interleaved({"big": peakRun(text.format(GiB)), "small": peakRun(text.format(MiB)),
+                       "big live": peakRun(text.format(GiB), live=True)},
                       int(sys.argv[3]) if len(sys.argv) > 3 else 3, warm=1)
-for name, size in (("big", GiB), ("small", MiB)):
+for name, size in (("big", GiB), ("small", MiB), ("big live", GiB)):
     seen = {count for count, _ in samples[name]}
     if seen != {size}:
         sys.exit(f"the observer saw {sorted(seen)} bytes, not {size}")
 big = statistics.median(peak for _, peak in samples["big"])
 small = statistics.median(peak for _, peak in samples["small"])
+big_live = statistics.median(peak for _, peak in samples["big live"])
 line("peak resident memory, 1 GiB of output - 1 MiB (MiB)", (big - small) / MiB, 16)
+line("   the same, running step's line on (MiB)", (big_live - small) / MiB, 16)
 print(f"{'   (peak resident memory for 1 MiB of output, MiB':<56} {small / MiB:8.1f})")

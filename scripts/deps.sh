@@ -11,7 +11,7 @@ packages=(
     zsh curl openssl python3 coreutils perl ccache tmux python3-tqdm python3-rich
     xvfb xauth x11-apps imagemagick
     git dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
-    openbox xdotool xclip dbus-daemon at-spi2-core python3-pyatspi
+    openbox xdotool xclip dbus-daemon at-spi2-core python3-pyatspi python3-gi
     weston qt6-wayland
     tesseract-ocr tesseract-ocr-eng xfce4-settings python3-xlib
 )

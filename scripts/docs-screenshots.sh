@@ -2,8 +2,9 @@
 # Draws the README's pictures of the window again: a whole run, one still at its last step,
 # one whose second step failed, and the same with Details open, each in the sandbox under
 # Xvfb through scripts/screenshot.sh. The states these pictures show are held by tests that
-# read the window: app_x11_whole_run, app_x11_busy_sign_changes, app_x11_failed_run and
-# app_x11_details_through_atspi.
+# read the window: app_x11_whole_run, app_x11_busy_sign_changes (with
+# app_x11_running_step_shows_its_latest_output for the line under the running step),
+# app_x11_failed_run and app_x11_details_through_atspi.
 # Usage: scripts/docs-screenshots.sh INSTALLER [FOLDER]   (FOLDER defaults to docs/)
 set -euo pipefail
 

@@ -67,7 +67,8 @@ ctest --test-dir build-asan -j "$jobs" --output-on-failure -LE "slow|toolchain" 
 # atexit_sleep_ms=0: the tests time how fast an installer process ends.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:atexit_sleep_ms=0:suppressions=$supp/tsan.supp"
 configure build-tsan -O1 -DCMAKE_CXX_COMPILER=g++ -DTOVIK_TSAN=ON
-cmake --build build-tsan -j "$jobs" --target app_runner_test app_process_test app_child e2e_window_test
+cmake --build build-tsan -j "$jobs" --target app_installer_test app_runner_test app_process_test app_child \
+    e2e_window_test
 ctest --test-dir build-tsan -j "$jobs" --output-on-failure -L threads
 
 # libc++: GoogleTest from Debian's sources, built once with the same standard library (a

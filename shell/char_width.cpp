@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -158,4 +159,31 @@ int charWidth(char32_t c) {
     if (inTable(kDoubleWidth, c))
         return 2;
     return 1;
+}
+
+namespace {
+
+// The character at the start of well-formed UTF-8 and how many bytes it takes.
+std::pair<char32_t, std::size_t> firstCharacter(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t at = 1; at < length && at < text.size(); ++at)
+        c = (c << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
+    return {c, std::min(length, text.size())};
+}
+
+} // namespace
+
+std::string_view leadingColumns(std::string_view shown, std::size_t columns) {
+    std::size_t used = 0;
+    std::size_t at = 0;
+    while (at < shown.size()) {
+        const auto [c, length] = firstCharacter(shown.substr(at));
+        used += static_cast<std::size_t>(charWidth(c));
+        if (used > columns)
+            break;
+        at += length;
+    }
+    return shown.substr(0, at);
 }

@@ -30,7 +30,8 @@ target_compile_definitions(app_process_test PRIVATE APP_CHILD_PATH="$<TARGET_FIL
 foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_closes copy_command
              later_copy_brings_the_window_back long_note_scrolls_to_its_end busy_sign_changes
              copied_command_outlives_the_program large_text_stays_on_screen details_through_atspi
-             details_hold_the_text_alone)
+             details_hold_the_text_alone running_step_shows_its_latest_output spoken_after_success
+             spoken_after_failure)
     add_test(NAME app_x11_${case}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.py
                      $<TARGET_FILE:app_child> ${case})

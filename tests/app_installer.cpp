@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -20,6 +21,9 @@ class RecordingView final : public RunView {
   public:
     void stepStarted(std::size_t index, const std::string& title) override {
         tell("started " + std::to_string(index) + " " + title);
+    }
+    void stepProgress(std::size_t index, const std::string& text) override {
+        tell("at " + std::to_string(index) + " " + text);
     }
     void stepEnded(std::size_t index, bool ok, const std::string& note) override {
         tell("ended " + std::to_string(index) + (ok ? " ok " : " failed ") + note);
@@ -211,6 +215,44 @@ TEST_F(InstallerTest, TryingAgainRunsTheFailedStepAndThoseAfterItWithWhatTheySha
     EXPECT_FALSE(view.ends()[1].tryAgain);
     EXPECT_EQ(gets, 1);
     EXPECT_EQ(starts, 2);
+}
+
+// While a step runs the view hears the last line its commands print, as a terminal shows it:
+// the frame of a progress line redrawn in place that stands when the command goes quiet, and
+// never a line of the look-up's own. At most ten lines a second, and none after the step's end.
+TEST_F(InstallerTest, TellsTheViewTheRunningStepsLatestLineAtMostTenTimesASecond) {
+    const std::string frames = "for i in {1..40}; do printf '\\033[32mframe %d\\033[0m\\r' $i; "
+                               "sleep 0.01; done; sleep 0.6";
+    const auto started = std::chrono::steady_clock::now();
+    RecordingView view;
+    Installer(view, [frames] {
+        return std::vector<Step>{
+            Step{"get",
+                 [frames](Effects& effects) {
+                     effects.askShell("print 'from a start-up file'; command -v zsh >&3");
+                     return StepOutcome{effects.shell(frames).ok, "got"};
+                 }},
+            Step{"start", [](Effects& effects) {
+                     return StepOutcome{effects.shell("print quiet; exit 0").ok, "started"};
+                 }}};
+    }).run();
+    const auto elapsed = std::chrono::steady_clock::now() - started;
+
+    const std::vector<std::string> told = view.told();
+    ASSERT_GE(told.size(), 6u);
+    EXPECT_EQ(told.front(), "started 0 get");
+    const auto firstEnd = std::find(told.begin(), told.end(), "ended 0 ok got");
+    ASSERT_NE(firstEnd, told.end());
+    EXPECT_EQ(*(firstEnd - 1), "at 0 frame 40");
+    for (auto at = told.begin() + 1; at != firstEnd; ++at)
+        EXPECT_TRUE(at->starts_with("at 0 frame ")) << *at;
+    const auto publishes = std::size_t(firstEnd - told.begin() - 1);
+    EXPECT_LE(publishes, std::size_t(elapsed / std::chrono::milliseconds(100)) + 1);
+    // The second step's line may come too late to be told, never after its end.
+    const std::vector<std::string> second(firstEnd + 1, told.end());
+    EXPECT_EQ(second.front(), "started 1 start");
+    EXPECT_EQ(second.back(), "all done");
+    EXPECT_EQ(second[second.size() - 2], "ended 1 ok started");
 }
 
 } // namespace

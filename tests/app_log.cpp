@@ -48,6 +48,7 @@ testing::AssertionResult sameText(const std::string& seen, const std::string& ex
 class RecordingView final : public RunView {
   public:
     void stepStarted(std::size_t, const std::string& title) override { told.push_back(title); }
+    void stepProgress(std::size_t, const std::string&) override {}
     void stepEnded(std::size_t, bool ok, const std::string& note) override {
         told.push_back((ok ? "done: " : "failed: ") + note);
     }

@@ -9,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "setup/install_settings.h"
+#include "shell/shell.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 using namespace fixtures;
 
@@ -469,6 +473,93 @@ INSTANTIATE_TEST_SUITE_P(Outputs, HeadlessOutput,
                                          OutputCase{"Terminal", true, false},
                                          OutputCase{"TerminalNoColor", true, true}),
                          caseName<OutputCase>);
+
+// A step whose command draws its progress in place and then waits until the file `release`
+// exists: the stand-in tool's agent up (tests/standins/tovik), or the frames given, then the
+// same last line.
+EnvironmentChanges progressRun(const std::string& release, const std::string& frames = "") {
+    EnvironmentChanges environment = noDisplay("command", "1");
+    environment["APP_CHILD_COMMAND_1"] =
+        frames.empty() ? "TOVIK_STANDIN_PROGRESS_UP=" + shellQuote(release) + " " +
+                             shellQuote(TOVIK_SOURCE_DIR "/tests/standins/tovik") + " agent up"
+                       : "printf %s " + shellQuote(frames) + "; until [ -e " + shellQuote(release) +
+                             " ]; do sleep 0.1; done; print; " + "print 'agent running'";
+    return environment;
+}
+
+const std::string kProgressOut = "\u2713  step 1 \u2014 agent running\nDone.\n";
+
+struct TerminalCase {
+    const char* name;
+    std::string frames;
+    int columns;
+    // The running line as the pane shows it.
+    std::string running;
+};
+
+void PrintTo(const TerminalCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class HeadlessOutputOnATerminal : public testing::TestWithParam<TerminalCase> {};
+
+// A tmux pane as a terminal shows the running line: the step's title and then the last frame
+// of its progress, cut at the pane's edge, a wide character that would not fit left out whole
+// (a line that wrapped would read whole, as the pane is read with its wrapped lines joined);
+// once the step has ended, its tick, title and note alone.
+TEST_P(HeadlessOutputOnATerminal, TheRunningLineShowsTheStepsLatestOutputCutToTheWidth) {
+    const TerminalCase& test = GetParam();
+    const TempDir folder("tmux");
+    const std::string release = folder / "release";
+    const std::string socket = folder / "socket";
+    std::string unset;
+    std::string set;
+    for (const auto& [name, value] : progressRun(release, test.frames))
+        (value ? set : unset) += value ? " " + shellQuote(name + "=" + *value) : " -u " + name;
+    const std::string command =
+        "env" + unset + set + " TERM=xterm " + shellQuote(APP_CHILD_PATH) + "; sleep 60";
+    const auto tmux = [&socket](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"tmux", "-S", socket});
+        return runProcess(arguments);
+    };
+    ASSERT_EQ(
+        tmux({"new-session", "-d", "-x", std::to_string(test.columns), "-y", "8", command}).status,
+        0);
+    const auto screen = [&tmux] { return tmux({"capture-pane", "-p", "-J"}).out; };
+    const auto waitFor = [&screen](const std::string& wanted) {
+        const auto deadline = Clock::now() + kStartLimit;
+        while (screen().find(wanted) == std::string::npos && Clock::now() < deadline)
+            std::this_thread::sleep_for(milliseconds(50));
+        return screen();
+    };
+
+    std::string shown = waitFor(test.running + "\n");
+    EXPECT_NE(shown.find(test.running + "\n"), std::string::npos) << shown;
+    std::ofstream(release).close();
+    shown = waitFor("Done.");
+    tmux({"kill-server"});
+    EXPECT_TRUE(shown.starts_with(kProgressOut)) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, HeadlessOutputOnATerminal,
+                         testing::Values(TerminalCase{"CutInsideTheLastFrame", "", 32,
+                                                      "\u2026  step 1  starting the agent  9"},
+                                         // Eleven columns of the title, then two each.
+                                         TerminalCase{
+                                             "WideCharactersLeftOutWhole",
+                                             "\r\u30c0\u30a6\u30f3\u30ed\u30fc\u30c9\u4e2d 90%", 20,
+                                             "\u2026  step 1  \u30c0\u30a6\u30f3\u30ed"}),
+                         caseName<TerminalCase>);
+
+// Through a pipe the output shown while the step ran is not there at all.
+TEST(HeadlessOutputThroughAPipe, HoldsNothingOfTheRunningStepsOutput) {
+    const TempDir folder("pipe");
+    std::ofstream(folder / "release").close();
+    ChildProcess child(APP_CHILD_PATH, progressRun(folder / "release"));
+    const auto status = child.waitForExit(kStartLimit);
+    ASSERT_TRUE(exitedWith(status, 0)) << statusText(status) << child.err();
+    EXPECT_EQ(child.out(), kProgressOut + logLine());
+}
 
 // A reader that stops reading early (`| head -1`) stops the run at once, with the status of a
 // run that did not finish and without a word on standard error; the blocking step would

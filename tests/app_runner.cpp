@@ -6,6 +6,7 @@
 #include "fixtures/temp_dir.h"
 #include "platform/instance_lock.h"
 #include "setup/install_settings.h"
+#include "shell/shell.h"
 #include "window/window_front_end.h"
 
 #include <QAccessible>
@@ -327,6 +328,44 @@ TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItE
     expectLine(seen[1], "", kSecondary, 12);
     EXPECT_GT(statusLine(*run.window, 1)->height(), 0);
     EXPECT_EQ(seen[2].text, kDone);
+}
+
+// A line of output wider than the window, printed without a line feed as a progress line is:
+// one line under the running step in the notes' grey, cut with an ellipsis at the window's
+// edge, which goes when the step ends and its note takes the place.
+TEST_F(InstallerWindowTest, ARunningStepsOutputShowsUnderItCutToTheWindowUntilItEnds) {
+    const std::string progress = "Downloading https://get.tovik.dev/releases/1.4.2/"
+                                 "tovik-linux-x86_64.tar.gz into a folder with a long name  45%";
+    WindowRun run({Step{"Get", [progress](Effects& effects) {
+                            const ShellResult shown =
+                                effects.shell("print -n " + shellQuote(progress) + "; sleep 1");
+                            return StepOutcome{shown.ok, "got"};
+                        }}});
+    const auto outputLine = [&run]() -> QLabel* {
+        for (QLabel* label : scrollArea(*run.window)->widget()->findChildren<QLabel*>())
+            if (label->text().startsWith("Downloading"))
+                return label;
+        return nullptr;
+    };
+    ASSERT_TRUE(app_test::runEventsUntil([&] { return outputLine() != nullptr; }, 5000));
+    const QLabel* line = outputLine();
+    const QString text = line->text();
+    EXPECT_TRUE(text.endsWith(u'\u2026')) << text.toStdString();
+    EXPECT_TRUE(QString::fromStdString(progress).startsWith(text.chopped(1))) << text.toStdString();
+    EXPECT_LE(QFontMetrics(line->font()).horizontalAdvance(text), inWindow(line).width());
+    EXPECT_LE(inWindow(line).right(), 460 - 24);
+    EXPECT_GT(inWindow(line).top(), inWindow(statusLine(*run.window, 0)).bottom())
+        << "not under the step's line";
+    EXPECT_DOUBLE_EQ(line->font().pointSizeF(), points(12));
+    EXPECT_EQ(line->palette().color(QPalette::WindowText).rgba(), kSecondary);
+    EXPECT_EQ(line->focusPolicy(), Qt::NoFocus);
+
+    ASSERT_TRUE(run.toTheEnd());
+    EXPECT_EQ(outputLine(), nullptr);
+    const std::vector<SeenLine> seen = run.lines();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].text, "\u2713  Get");
+    EXPECT_EQ(seen[1].text, "got");
 }
 
 TEST_F(InstallerWindowTest, AnEmptyListShowsTheDoneLineAtOnce) {
@@ -1057,6 +1096,9 @@ class KeepingRunEnds final : public RunView {
 
     void stepStarted(std::size_t index, const std::string& title) override {
         window_.stepStarted(index, title);
+    }
+    void stepProgress(std::size_t index, const std::string& text) override {
+        window_.stepProgress(index, text);
     }
     void stepEnded(std::size_t index, bool ok, const std::string& note) override {
         window_.stepEnded(index, ok, note);

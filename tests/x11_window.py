@@ -18,6 +18,7 @@ import tempfile
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 SCREEN = (1024, 768)
 TITLE = "Install tovik"
@@ -43,6 +44,8 @@ CONTROLS_COMMAND = ("TOVIK_STANDIN_CONTROLS_UP=1 " +
                     shlex.quote(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                              "standins", "tovik")) + " agent up --at-login")
 CONTROLS_ERROR = "error: port 7777 is taken by another agent"
+STANDIN = shlex.quote(os.path.join(os.path.dirname(os.path.abspath(__file__)), "standins",
+                                   "tovik"))
 # What those controls would leave if shown: ESC, BEL, backspace, NUL, C1 controls, a payload.
 CONTROL_TRACES = ("\x1b", "\x07", "\b", "\x00", "\x9b", "\x85", "\x9a", "aGVsbG8=", "]0;", "]52;")
 
@@ -502,13 +505,140 @@ def details_hold_the_text_alone(program):
         check(not traces, f"the details hold {traces}:\n{text!r}")
 
 
+class SpokenEvents:
+    """What a screen reader speaks of one process without the user moving: the events Orca's
+    default script presents whatever has the focus, recorded from the accessibility bus as
+    (kind, text): "announcement" and its text, "notification" and the name of an object of
+    that role that starts showing, "focus" and the name and description of what takes the
+    focus. Listening starts before the program, so that the program knows it is listened to."""
+
+    TYPES = ("object:announcement", "object:state-changed:showing",
+             "object:state-changed:focused")
+
+    def __init__(self):
+        self.pid = None
+        self.heard = []
+        self.early = []
+        pyatspi.Registry.registerEventListener(self.hear, *self.TYPES)
+
+    def hear(self, event):
+        try:
+            if event.source.get_process_id() != self.pid or not event.detail1:
+                return
+            if event.type.startswith("object:announcement"):
+                self.heard.append(("announcement", str(event.any_data)))
+            elif event.type.startswith("object:state-changed:showing"):
+                if event.source.getRoleName() == "notification":
+                    self.heard.append(("notification", event.source.name))
+            else:
+                spoken = " ".join(part for part in (event.source.name, event.source.description)
+                                  if part)
+                self.heard.append(("focus", spoken))
+        except GLib.Error:
+            # Gone by the time it is asked (a step's clock, say): nothing a reader could say.
+            pass
+
+    def pump(self, seconds):
+        deadline = time.monotonic() + seconds
+        context = GLib.MainContext.default()
+        while time.monotonic() < deadline:
+            while context.iteration(False):
+                pass
+            time.sleep(0.02)
+
+    def texts(self):
+        return [text for kind, text in self.heard if kind in ("announcement", "notification")]
+
+
+def running_step_shows_its_latest_output(program):
+    """A command that redraws its progress in place and then waits: its last frame shows in a
+    line under the running step, in place of the earlier ones, unspoken, and goes once the step
+    ends."""
+    release = os.path.join(os.environ["XDG_RUNTIME_DIR"], "release")
+    command = f"TOVIK_STANDIN_PROGRESS_UP={shlex.quote(release)} {STANDIN} agent up"
+    spoken = SpokenEvents()
+    with Installer(program, "command", extra={"APP_CHILD_COMMAND_1": command},
+                   wait_for_close=False) as installer:
+        spoken.pid = installer.process.pid
+        def progress():
+            return [node for node in descendants(installer.window) if node.getRoleName() == LABEL
+                    and showing(node) and text_of(node).startswith("starting the agent")]
+        shown = wait_for(progress, "the command's output under the running step")
+        # Given time to show a later frame, were there one.
+        time.sleep(0.5)
+        shown = progress()
+        check([text_of(node) for node in shown] == ["starting the agent  90%"],
+              f"the running step's output: {[text_of(node) for node in shown]}")
+        title = [node for node in descendants(installer.window)
+                 if node.getRoleName() == LABEL and text_of(node) == "\u2026  step 1"]
+        check(title, f"no running step's line: {lines(installer.window)}")
+        check(extents(shown[0])[1] >= extents(title[0])[1] + extents(title[0])[3],
+              f"the output at {extents(shown[0])} is not under the step at {extents(title[0])}")
+        check(within(extents(shown[0]), extents(installer.window)), "the output runs past the window")
+        open(release, "w").close()
+        line = installer.process.stdout.readline().strip()
+        check(line == "button", f"no Close button (read {line!r})")
+        expect_lines(installer.window, [(LABEL, "\u2713  step 1"), (LABEL, "agent running"),
+                                        (LABEL, DONE)])
+        # A screen reader hears the step's end, not each frame of its output.
+        spoken.pump(0.5)
+        check(not [text for _, text in spoken.heard if "starting the agent" in text],
+              f"the output was spoken: {spoken.heard}")
+
+
+def spoken_run(program, steps, final_start, final_end):
+    """Runs the steps, each with the note "fine" when it succeeds and "broke" when it fails:
+    each step's end is spoken, then the run's end (the final line, from final_start to
+    final_end, and the buttons), in that order, and nothing takes the focus while the steps
+    run but the window."""
+    spoken = SpokenEvents()
+    environment = dict(os.environ, QT_QPA_PLATFORM="xcb", APP_CHILD_STEPS=steps,
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    environment.pop("TOVIK_INSTALL_QUIT", None)
+    process = subprocess.Popen([program], env=environment, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
+    spoken.pid = process.pid
+    try:
+        check(process.stdout.readline().strip() == "button", "no Close button")
+        expected = [f"step {number}: done. fine" if kind == "ok" else f"step {number}: failed. broke"
+                    for number, kind in enumerate(steps.split(","), start=1)]
+
+        def heard_all():
+            texts = spoken.texts()
+            return (len(texts) == len(expected) + 1 and texts[:-1] == expected and
+                    texts[-1].startswith(final_start) and texts[-1].endswith(final_end))
+        deadline = time.monotonic() + 10
+        while not heard_all() and time.monotonic() < deadline:
+            spoken.pump(0.2)
+        check(heard_all(), f"spoken:\n{spoken.heard}\nexpected, in order:\n{expected}\n"
+              f"{final_start!r} ... {final_end!r}")
+        last_step = [text for _, text in spoken.heard].index(expected[-1])
+        moved = [text for kind, text in spoken.heard[:last_step]
+                 if kind == "focus" and text != TITLE]
+        check(not moved, f"the focus moved during the run: {spoken.heard}")
+    finally:
+        process.kill()
+        process.wait()
+
+
+def spoken_after_success(program):
+    spoken_run(program, "ok,ok", DONE, DONE + " Buttons: Close.")
+
+
+def spoken_after_failure(program):
+    spoken_run(program, "ok,fail", NOT_FINISHED.replace("\n", " "),
+               AGENT_UP + " Buttons: Copy Command, Details, Try Again, Close.")
+
+
 CASES = {case.__name__: case for case in (whole_run, failed_run, long_failure_stays_on_screen,
                                          keypad_enter_closes, copy_command,
                                          later_copy_brings_the_window_back,
                                          long_note_scrolls_to_its_end, busy_sign_changes,
                                          copied_command_outlives_the_program,
                                          large_text_stays_on_screen, details_through_atspi,
-                                         details_hold_the_text_alone)}
+                                         details_hold_the_text_alone,
+                                         running_step_shows_its_latest_output,
+                                         spoken_after_success, spoken_after_failure)}
 
 
 def main():

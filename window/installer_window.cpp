@@ -1,6 +1,7 @@
 #include "window/installer_window.h"
 
 #include "app/final_lines.h"
+#include "window/announcement.h"
 #include "window/main_thread.h"
 
 #include <QApplication>
@@ -64,6 +65,12 @@ constexpr const char* kRunningMark = "\u2026  ";
 constexpr const char* kDoneMark = "\u2713  ";
 constexpr const char* kFailedMark = "\u2717  ";
 constexpr const char* kLogPrefix = "Log: ";
+// What assistive technologies are told of a step's end: its title, then one of these, then its
+// note.
+constexpr const char* kStepDoneWords = ": done.";
+constexpr const char* kStepFailedWords = ": failed.";
+// Before the buttons offered at the run's end.
+constexpr const char* kButtonsWords = "Buttons:";
 
 QString qtText(const std::string& text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
@@ -76,6 +83,12 @@ int widthForText(const QWidget* window) {
     const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kUsualDefaultSize)));
     const QScreen* shown = window->screen();
     return shown != nullptr ? std::min(wanted, shown->availableGeometry().width()) : wanted;
+}
+
+// A small text's own palette with the notes' grey, light or dark as the window is.
+QPalette dimmed(QPalette own, const QPalette& window) {
+    own.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, window));
+    return own;
 }
 
 QString elapsedText(qint64 ms) {
@@ -182,15 +195,45 @@ void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
     });
 }
 
+void InstallerWindow::stepProgress(std::size_t, const std::string& text) {
+    runOnMainSync([&] {
+        ShownStep& step = steps_.back();
+        if (step.progress == nullptr)
+            step.progress = addProgressLine();
+        // Beside a scroll bar the lines have less room than the wrap width.
+        const int viewport = scroll_->viewport()->width();
+        const int room = viewport > 0 ? std::min(wrapWidth_, viewport) : wrapWidth_;
+        step.progress->setText(
+            QFontMetrics(step.progress->font()).elidedText(qtText(text), Qt::ElideRight, room));
+        fit();
+    });
+}
+
+QLabel* InstallerWindow::addProgressLine() {
+    auto* line = new QLabel;
+    line->setTextFormat(Qt::PlainText);
+    line->setFont(fontOfSize(kNoteSize));
+    line->setPalette(dimmed(line->palette(), palette()));
+    // Under the running step's row, which is the last so far.
+    linesLayout_->insertWidget(linesLayout_->count() - 1, line);
+    line->show();
+    return line;
+}
+
 void InstallerWindow::stepEnded(std::size_t, bool ok, const std::string& note) {
     runOnMainSync([&] {
         ShownStep& step = steps_.back();
         stopClock();
+        // The note takes its place.
+        delete step.progress;
+        step.progress = nullptr;
         step.line->setText(qtText((ok ? kDoneMark : kFailedMark) + step.title));
         StatusLine* noteLine =
             newLine(note, kNoteSize, ok ? LineColor::secondaryLabel : LineColor::systemRed);
         step.note = addLine(linesLayout_, linesLayout_->count() - 1, noteLine);
         fit();
+        announce(this, qtText(step.title + (ok ? kStepDoneWords : kStepFailedWords) +
+                              (note.empty() ? "" : " " + note)));
     });
 }
 
@@ -204,6 +247,7 @@ void InstallerWindow::retryingFrom(std::size_t index) {
         while (!steps_.empty() && steps_.back().index >= index) {
             const ShownStep& step = steps_.back();
             delete step.note;
+            delete step.progress;
             delete step.line;
             delete step.row;
             steps_.pop_back();
@@ -217,9 +261,7 @@ void InstallerWindow::startClock(QHBoxLayout* row) {
     clock_ = new QLabel(elapsedText(0));
     clock_->setFont(fontOfSize(kNoteSize));
     clock_->setAccessibleName(kBusyName);
-    QPalette dimmed = clock_->palette();
-    dimmed.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, palette()));
-    clock_->setPalette(dimmed);
+    clock_->setPalette(dimmed(clock_->palette(), palette()));
     clockSince_.start();
     row->addWidget(clock_, 0, Qt::AlignVCenter);
     clock_->show();
@@ -258,6 +300,19 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
     }
     offerActionsAfterRun(end);
     fit();
+    announceRunEnd(*final);
+}
+
+void InstallerWindow::announceRunEnd(const StatusLine& finalLine) {
+    QStringList offered;
+    for (const QWidget* after : afterRun_)
+        if (const auto* button = qobject_cast<const QPushButton*>(after))
+            offered.append(button->text());
+    // The command for Terminal stands on a line of its own; a sentence runs on.
+    QString message = finalLine.text().replace(u'\n', u' ');
+    if (!offered.isEmpty())
+        message += u' ' + QString::fromUtf8(kButtonsWords) + u' ' + offered.join(u", ") + u'.';
+    announce(this, message);
 }
 
 void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {

@@ -3,8 +3,9 @@
 // of a failure and the buttons, which stay in sight however long the lines get. While the run
 // goes on it offers Cancel; once it has ended, Close, and after a failure what the user can do
 // next (copy the command, see the details, try again). As the run's view it draws each step as
-// a line with its mark (a clock beside it while it runs) and its note under it, on the main
-// thread whichever thread tells it.
+// a line with its mark (a clock beside it while it runs, and under it its latest output) and
+// its note under it, on the main thread whichever thread tells it; each step's end and the
+// run's end are also told to assistive technologies as they come.
 #pragma once
 
 #include "app/exit_status.h"
@@ -45,6 +46,9 @@ class InstallerWindow final : public QDialog, public RunView {
     explicit InstallerWindow(QWidget* parent = nullptr);
 
     void stepStarted(std::size_t index, const std::string& title) override;
+    // One line in the notes' grey under the running step, cut at the end to the window's
+    // width; replaced, not announced.
+    void stepProgress(std::size_t index, const std::string& text) override;
     void stepEnded(std::size_t index, bool ok, const std::string& note) override;
     // Shows the final line, then offers Close and, after a failure, the actions after a run;
     // or, when the window closes as the run ends, closes it.
@@ -71,20 +75,23 @@ class InstallerWindow final : public QDialog, public RunView {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
-    // A step as shown: its title, with the clock beside it while it runs, and once it has
-    // ended the note under it.
+    // A step as shown: its title, with the clock beside it and its latest output under it
+    // while it runs, and once it has ended the note under it.
     struct ShownStep {
         std::size_t index;
         std::string title;
         QHBoxLayout* row;
         StatusLine* line;
         StatusLine* note = nullptr;
+        QLabel* progress = nullptr;
     };
 
     QFont fontOfSize(double designSize, QFont::Weight weight = QFont::Normal) const;
     StatusLine* newLine(const std::string& text, double size, LineColor color) const;
     // Into the layout at `at`, shown at once and passed by Tab before the buttons.
     StatusLine* addLine(QBoxLayout* layout, int at, StatusLine* line, int stretch = 0);
+    // The line of the running step's latest output, under its row.
+    QLabel* addProgressLine();
     // The seconds the running step (one at a time) has taken, beside its title.
     void startClock(QHBoxLayout* row);
     void stopClock();
@@ -92,6 +99,9 @@ class InstallerWindow final : public QDialog, public RunView {
     // The final line, then Close and the actions after a failure (or closing, when the window
     // closes as the run ends).
     void showRunEnd(const RunEnd& end);
+    // The final line and the buttons that follow it, as one sentence for assistive
+    // technologies.
+    void announceRunEnd(const StatusLine& finalLine);
     // In Cancel's place: Close, and after a failure Copy Command (or, when the command would
     // not help, the download page's button, if there is a page), Details, and Try Again when
     // the failed step can be run again.
