@@ -53,12 +53,26 @@ bool Installer::runFrom(std::size_t first) {
             break;
         }
     }
+    if (end.allDone())
+        end.pathAdvice = adviceOnceAllDone();
     recorder_.log.runEnded(end.allDone());
     recordRunEnd(end.allDone());
     end.logPath = recorder_.log.path();
     // After this the run belongs to whoever tries again: nothing here touches it.
     view_.runEnded(end);
     return end.allDone();
+}
+
+std::optional<PathAdvice> Installer::adviceOnceAllDone() {
+    for (const Step& step : steps_) {
+        if (!step.onceAllDone)
+            continue;
+        // Its commands stand apart from those of the last step in the log.
+        recorder_.log.stepStarted(step.title + ", once every step is done");
+        if (std::optional<PathAdvice> advice = step.onceAllDone(effects_))
+            return advice;
+    }
+    return std::nullopt;
 }
 
 RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {

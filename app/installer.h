@@ -60,6 +60,8 @@ class Installer {
     // Main thread: once the worker is done with the last run, tries again from `first` on it.
     void tryAgainFrom(std::size_t first);
     RunEnd failedEnd(std::size_t failed, Remedy remedy);
+    // What the steps have to tell once every one of them has succeeded.
+    std::optional<PathAdvice> adviceOnceAllDone();
 
     RunView& view_;
     StepSource stepSource_;

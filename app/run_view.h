@@ -4,8 +4,11 @@
 // is the view's own business. Plain C++: the runner knows nothing of the toolkit behind it.
 #pragma once
 
+#include "setup/path_advice.h"
+
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 // How a run ended, and what the user can do from there.
@@ -23,6 +26,9 @@ struct RunEnd {
     };
 
     Outcome outcome = Outcome::allDone;
+    // allDone: when a new Terminal window would not find the tool, where it is and what makes
+    // such a window find it.
+    std::optional<PathAdvice> pathAdvice;
     // finishInTerminal: the command that finishes the job in Terminal.
     std::string terminalCommand;
     // needsNewInstaller: the page a new installer comes from; empty when there is none.

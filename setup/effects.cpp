@@ -11,6 +11,12 @@ ShellResult Effects::askShell(const std::string& commandLine) {
     return ::shell(commandLine, observer_, {.withAnswer = true});
 }
 
+ShellResult Effects::askShellAs(const std::string& program, const std::string& flags,
+                                const std::string& commandLine) {
+    return ::shell(commandLine, observer_,
+                   {.withAnswer = true, .program = program, .flags = flags});
+}
+
 std::vector<std::string> Effects::systemWideLocations() {
     return {contract::systemWideLocations.begin(), contract::systemWideLocations.end()};
 }

@@ -62,13 +62,15 @@ void takeStatus(int status, ShellResult& result) {
 class Shell {
   public:
     // Started where a stop can find its session, unless a stop has come already.
-    static std::optional<Shell> start(const std::string& program, const std::string& commandLine,
+    static std::optional<Shell> start(const ShellOptions& options, const std::string& commandLine,
                                       int output, int answer) {
         const std::optional<running_command::Slot> slot = running_command::aboutToStart();
         if (!slot)
             return std::nullopt;
         // posix_spawn takes non-const pointers for historical reasons; it does not write them.
-        char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-lc"),
+        const std::string& program = options.program;
+        char* const arguments[] = {const_cast<char*>(program.c_str()),
+                                   const_cast<char*>(options.flags.c_str()),
                                    const_cast<char*>(commandLine.c_str()), nullptr};
         const std::optional<pid_t> pid =
             spawn::inNewSession(program.c_str(), arguments, -1, output, answer);
@@ -261,19 +263,21 @@ std::string fromALineStart(std::string tail) {
     return tail;
 }
 
-ShellResult run(const std::string& program, const std::string& commandLine,
-                CommandObserver* observer, bool withAnswer) {
+ShellResult run(const ShellOptions& options, const std::string& commandLine,
+                CommandObserver* observer) {
     // An argument ends at its first NUL byte: what stands before it would be a different
     // command from the one asked for, so none is run.
-    if (program.find('\0') != std::string::npos || commandLine.find('\0') != std::string::npos)
-        return couldNotStart();
+    for (const std::string* argument : {&options.program, &options.flags, &commandLine})
+        if (argument->find('\0') != std::string::npos)
+            return couldNotStart();
+    const bool withAnswer = options.withAnswer;
     keepChildStatuses();
     std::optional<Pipe> channel = openPipe();
     std::optional<Pipe> answer = withAnswer ? openPipe() : std::nullopt;
     if (!channel || (withAnswer && !answer))
         return couldNotStart();
     std::optional<Shell> shell =
-        Shell::start(program, commandLine, channel->write.get(), answer ? answer->write.get() : -1);
+        Shell::start(options, commandLine, channel->write.get(), answer ? answer->write.get() : -1);
     // From here only the child and whatever it starts hold the write ends, so end of file
     // arrives once they have all closed them.
     channel->write.close();
@@ -308,7 +312,7 @@ ShellResult shell(const std::string& commandLine, CommandObserver* observer,
                   const ShellOptions& options) {
     if (observer != nullptr)
         observer->commandStarted(commandLine);
-    ShellResult result = run(options.program, commandLine, observer, options.withAnswer);
+    ShellResult result = run(options, commandLine, observer);
     if (observer != nullptr)
         observer->commandEnded(result);
     return result;
