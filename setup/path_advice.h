@@ -12,4 +12,6 @@ struct PathAdvice {
     // shell, whose own way of adding a folder the user is left to.
     std::string startUpFile;
     std::string lineToAdd;
+
+    bool operator==(const PathAdvice&) const = default;
 };

@@ -53,13 +53,14 @@ struct ShellOptions {
     std::string flags = "-lc";
 };
 
-// Runs `/bin/zsh -lc commandLine` (or the program and flags the options name), stdin on /dev/null,
-// stdout and stderr into one pipe, as the leader of a new session without a terminal, which
-// running_command::stop can end whole until the shell has been reaped (also once its output has
-// ended). Once the shell has ended, what is still in flight is read for a moment and the call
-// returns, whatever the shell started that still holds the output (see outputHeldOpen). The
-// observer, when given, follows it on the calling thread. A process that ignores SIGCHLD gets it
-// back at its default first (for the whole process), so that the shell's status can be read.
+// Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe, as
+// the leader of a new session without a terminal, which running_command::stop can end whole
+// until the shell has been reaped (also once its output has ended). Once the shell has ended,
+// what is still in flight is read for a moment and the call returns, whatever the shell started
+// that still holds the output (see outputHeldOpen). The observer, when given, follows it on the
+// calling thread. A process that ignores SIGCHLD gets it back at its default first (for the
+// whole process), so that the shell's status can be read. The options may name another program
+// and its flags in place of zsh's.
 ShellResult shell(const std::string& commandLine, CommandObserver* observer = nullptr,
                   const ShellOptions& options = {});
 
