@@ -11,10 +11,9 @@ ShellResult Effects::askShell(const std::string& commandLine) {
     return ::shell(commandLine, observer_, {.withAnswer = true});
 }
 
-ShellResult Effects::askShellAs(const std::string& program, const std::string& flags,
-                                const std::string& commandLine) {
-    return ::shell(commandLine, observer_,
-                   {.withAnswer = true, .program = program, .flags = flags});
+ShellResult Effects::askShellAs(ShellOptions how, const std::string& commandLine) {
+    how.withAnswer = true;
+    return ::shell(commandLine, observer_, how);
 }
 
 std::vector<std::string> Effects::systemWideLocations() {

@@ -8,6 +8,10 @@
 
 namespace {
 
+// Start-up files that wait on the network or on what never comes would hold "Done" back: past
+// this the question goes unanswered, and nothing is said.
+constexpr std::chrono::seconds kLongestWait{10};
+
 std::string_view fileNameOf(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -51,8 +55,10 @@ std::optional<PathAdvice> pathAdviceFor(const std::string& toolPath, Effects& ef
         return std::nullopt;
     const TerminalShell terminal = newTerminalShell();
     const LookUp lookUp = newLookUp();
-    const ShellResult asked = effects.askShellAs(terminal.program, terminal.flags,
-                                                 "/bin/sh -c " + shellQuote(lookUp.commandLine));
+    const ShellOptions asNewWindow{
+        .program = terminal.program, .flags = terminal.flags, .giveUpAfter = kLongestWait};
+    const ShellResult asked =
+        effects.askShellAs(asNewWindow, "/bin/sh -c " + shellQuote(lookUp.commandLine));
     const std::optional<std::string> answer = answerTo(lookUp, asked.answer);
     if (!answer || !trimSpaceAndLineBreaks(*answer).empty())
         return std::nullopt;

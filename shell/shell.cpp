@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -57,6 +58,9 @@ void takeStatus(int status, ShellResult& result) {
     result.ok = result.exitStatus == 0;
 }
 
+using Clock = std::chrono::steady_clock;
+constexpr auto kLookWhileWaiting = std::chrono::milliseconds(20);
+
 // The shell, the one process of the command that the runner waits for. It holds its slot
 // among the running commands from its start until it has been reaped.
 class Shell {
@@ -83,12 +87,23 @@ class Shell {
     // Whether it has ended, without waiting; then it has been reaped and its status taken.
     bool endedYet() { return ended_ || ended(WNOHANG); }
 
-    // Waits for it and says how it ended; ok only for an exit with status 0.
-    void waitForEnd(ShellResult& result) {
+    // Waits for it and says how it ended; ok only for an exit with status 0. Past the deadline,
+    // when there is one, its session is ended first.
+    void waitForEnd(ShellResult& result, std::optional<Clock::time_point> deadline) {
+        while (deadline && !endedYet() && Clock::now() < *deadline)
+            std::this_thread::sleep_for(kLookWhileWaiting);
+        endSessionPast(deadline);
         while (!ended_)
             ended(0);
         if (status_)
             takeStatus(*status_, result);
+    }
+
+    // Kills the whole session once the deadline, when there is one, has passed, unless the
+    // shell has ended: until then its number is still its own.
+    void endSessionPast(std::optional<Clock::time_point> deadline) {
+        if (deadline && Clock::now() >= *deadline && !endedYet())
+            kill(-pid_, SIGKILL);
     }
 
   private:
@@ -168,8 +183,6 @@ void leaveDraining(int readEnd) {
 constexpr auto kLookEvery = std::chrono::milliseconds(100);
 constexpr auto kQuietGrace = std::chrono::milliseconds(100);
 constexpr auto kLongestGrace = std::chrono::milliseconds(500);
-
-using Clock = std::chrono::steady_clock;
 
 int millisecondsUntil(Clock::time_point moment) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(moment - Clock::now());
@@ -286,8 +299,15 @@ ShellResult run(const ShellOptions& options, const std::string& commandLine,
     if (!shell)
         return couldNotStart();
 
-    StreamRead read = readUntilEndOrWriterGone(
-        channel->read.get(), kKeptOutput, [&shell] { return shell->endedYet(); }, observer);
+    std::optional<Clock::time_point> deadline;
+    if (options.giveUpAfter.count() > 0)
+        deadline = Clock::now() + options.giveUpAfter;
+    const auto writerGone = [&shell, deadline] {
+        shell->endSessionPast(deadline);
+        return shell->endedYet();
+    };
+    StreamRead read =
+        readUntilEndOrWriterGone(channel->read.get(), kKeptOutput, writerGone, observer);
     ShellResult result;
     // Something the command started still holds its output: it is left running, and its
     // output is read and dropped elsewhere, so it can go on writing after the installer ends.
@@ -300,7 +320,7 @@ ShellResult run(const ShellOptions& options, const std::string& commandLine,
     result.out = shownText(fromALineStart(std::move(read.tail)));
     // A command whose output ended before it did (it sent its output elsewhere) is waited
     // for here, and can still be stopped meanwhile.
-    shell->waitForEnd(result);
+    shell->waitForEnd(result, deadline);
     if (answer)
         result.answer = readAnswer(answer->read.get());
     return result;

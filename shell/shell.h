@@ -4,6 +4,7 @@
 // out of such output, and quotes a value as one word of a command line.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,10 @@ struct ShellOptions {
     // What the program is told before the command line: a login shell's by default; a new
     // Terminal window's shell may be interactive too ("-ic", "-lic").
     std::string flags = "-lc";
+    // Past this the command's whole session is killed (SIGKILL: an interactive shell ignores
+    // SIGTERM), and it ends by that signal: for a question whose answer is worth no longer wait.
+    // Zero: no limit.
+    std::chrono::milliseconds giveUpAfter{0};
 };
 
 // Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe, as

@@ -219,6 +219,33 @@ TEST(Shell, DoesNotWaitForBackgroundJobWithOutputElsewhere) {
     kill(sleeper, SIGKILL);
 }
 
+// Past its time limit the whole session goes, a shell that ignores SIGTERM and a command that
+// sent its output elsewhere included; a command within its limit is left alone.
+TEST(Shell, ATimeLimitEndsTheWholeSessionOnceItHasPassed) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        const char* commandLine;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"output held", "sleep 30", true},
+        {"output elsewhere", "exec >/dev/null 2>&1; sleep 30", true},
+        {"SIGTERM ignored, as an interactive shell does", "trap '' TERM; sleep 30; sleep 30", true},
+        {"within the limit", "sleep 0.1; print done", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        ShellResult result = shell(c.commandLine, nullptr, {.giveUpAfter = 700ms});
+        const auto taken = std::chrono::steady_clock::now() - start;
+
+        EXPECT_LT(taken, 5s);
+        EXPECT_EQ(result.signal, c.ended ? SIGKILL : 0);
+        EXPECT_EQ(result.ok, !c.ended) << result.out;
+    }
+}
+
 TEST(Shell, ProgramThatCannotStartIsReportedAsSuch) {
     fixtures::TempDir folder;
     const std::string plainFile = folder / "not-executable";
