@@ -28,5 +28,6 @@ std::string startUpFileOf(std::string_view shellName);
 std::string zshStartUpFolder();
 
 // Nothing when a new Terminal window finds the tool by its name, or when its shell gave no
-// answer (it could not start, or lost the descriptor): nothing is said then that may be wrong.
+// answer (it could not start, lost the descriptor, or took more than ten seconds): nothing is
+// said then that may be wrong.
 std::optional<PathAdvice> pathAdviceFor(const std::string& toolPath, Effects& effects);
