@@ -26,9 +26,6 @@ struct RunEnd {
     };
 
     Outcome outcome = Outcome::allDone;
-    // allDone: when a new Terminal window would not find the tool, where it is and what makes
-    // such a window find it.
-    std::optional<PathAdvice> pathAdvice;
     // finishInTerminal: the command that finishes the job in Terminal.
     std::string terminalCommand;
     // needsNewInstaller: the page a new installer comes from; empty when there is none.
@@ -44,6 +41,9 @@ struct RunEnd {
     // After a failure: runs the failed step and those after it again. Called on the main
     // thread, once; returns at once.
     std::function<void()> tryAgain;
+    // allDone: when a new Terminal window would not find the tool, where it is and what makes
+    // such a window find it.
+    std::optional<PathAdvice> pathAdvice;
 
     bool allDone() const { return outcome == Outcome::allDone; }
 };
