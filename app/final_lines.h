@@ -25,6 +25,21 @@ inline constexpr const char* newInstallerWhereFrom =
 // After a network that answered with a web page of its own instead of the script.
 inline constexpr const char* networkFirst =
     "Not finished. Once the network lets the script through, try again.";
+inline constexpr const char* laterAgain = "Not finished. Try again in a few minutes.";
+// After a download that failed on the way: what to check first. The command for Terminal may
+// follow, introduced by the line below.
+inline constexpr const char* checkConnectionFirst =
+    "Not finished. Check that this computer is online, then try again.";
+inline constexpr const char* checkProxyFirst =
+    "Not finished. Check the proxy settings, then try again.";
+inline constexpr const char* checkCertificateFirst =
+    "Not finished. Ask whoever runs this network whether it lets secure connections through "
+    "unchanged, then try again.";
+inline constexpr const char* checkClockFirst =
+    "Not finished. Check that this computer's date and time are right, then try again.";
+// A Terminal's shell may know a proxy that the installer's does not (set in ~/.zshrc, say).
+inline constexpr const char* windowOrInTerminal = "Or, in a Terminal that knows the proxy:";
+inline constexpr const char* terminalOrByHand = "Or, in a shell that knows the proxy, run:";
 
 // On a terminal: the command stands alone on the next line, so that it can be copied whole.
 inline constexpr const char* terminalDone = "Done.";
@@ -32,20 +47,37 @@ inline constexpr const char* terminalNotFinished = "Not finished. To finish by h
 // The log's path follows it.
 inline constexpr const char* terminalLog = "Log: ";
 
-// After a failure that the command for Terminal cannot mend: the sentence that stands in its
-// place, in the window and on a terminal alike. Empty when the command can mend it.
-inline std::string inPlaceOfCommand(const RunEnd& end) {
+// After a failure, the sentence that says what to do first, in the window and on a terminal
+// alike; the command for Terminal, when the end has one, follows it. Empty where the command
+// alone is the way on, and after a run that is all done.
+inline std::string firstOfAll(const RunEnd& end) {
     switch (end.outcome) {
     case RunEnd::Outcome::needsNewInstaller:
         return end.downloadPage.empty() ? newInstallerWhereFrom
                                         : newInstallerFrom + end.downloadPage;
     case RunEnd::Outcome::needsNetwork:
         return networkFirst;
+    case RunEnd::Outcome::tryAgainLater:
+        return laterAgain;
+    case RunEnd::Outcome::checkConnection:
+        return checkConnectionFirst;
+    case RunEnd::Outcome::checkProxy:
+        return checkProxyFirst;
+    case RunEnd::Outcome::checkCertificate:
+        return checkCertificateFirst;
+    case RunEnd::Outcome::checkClock:
+        return checkClockFirst;
     case RunEnd::Outcome::allDone:
     case RunEnd::Outcome::finishInTerminal:
         break;
     }
     return {};
+}
+
+// The line above the command for Terminal, when the end has one.
+inline std::string aboveCommand(const RunEnd& end, const char* onItsOwn, const char* after) {
+    const std::string first = firstOfAll(end);
+    return first.empty() ? std::string(onItsOwn) : first + "\n" + after;
 }
 
 // After a whole run whose tool a new Terminal window would not find, under the Done line, in

@@ -75,15 +75,47 @@ std::optional<PathAdvice> Installer::adviceOnceAllDone() {
     return std::nullopt;
 }
 
-RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
-    RunEnd end;
+namespace {
+
+RunEnd::Outcome outcomeFor(Remedy remedy) {
+    using Outcome = RunEnd::Outcome;
     switch (remedy) {
     case Remedy::terminalCommand:
-        end.outcome = RunEnd::Outcome::finishInTerminal;
-        end.terminalCommand = terminalCommand;
         break;
     case Remedy::newInstaller:
-        end.outcome = RunEnd::Outcome::needsNewInstaller;
+        return Outcome::needsNewInstaller;
+    case Remedy::tryAgainOnceNetworkAllows:
+        return Outcome::needsNetwork;
+    case Remedy::tryAgainLater:
+        return Outcome::tryAgainLater;
+    case Remedy::checkConnection:
+        return Outcome::checkConnection;
+    case Remedy::checkProxy:
+        return Outcome::checkProxy;
+    case Remedy::checkCertificate:
+        return Outcome::checkCertificate;
+    case Remedy::checkClock:
+        return Outcome::checkClock;
+    }
+    return Outcome::finishInTerminal;
+}
+
+// Where a Terminal may fare better than the steps did; elsewhere the command would fail the
+// same way.
+bool offersCommand(RunEnd::Outcome outcome) {
+    using Outcome = RunEnd::Outcome;
+    return outcome == Outcome::finishInTerminal || outcome == Outcome::checkConnection ||
+           outcome == Outcome::checkProxy || outcome == Outcome::checkCertificate;
+}
+
+} // namespace
+
+RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
+    RunEnd end;
+    end.outcome = outcomeFor(remedy);
+    if (offersCommand(end.outcome))
+        end.terminalCommand = terminalCommand;
+    if (end.outcome == RunEnd::Outcome::needsNewInstaller) {
         end.downloadPage = downloadPage_;
         if (!downloadPage_.empty())
             // The main thread never waits for the opener.
@@ -91,10 +123,6 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
                 openers_.push_back(
                     platform::startThread([page = downloadPage_] { opener::openAddress(page); }));
             };
-        break;
-    case Remedy::tryAgainOnceNetworkAllows:
-        end.outcome = RunEnd::Outcome::needsNetwork;
-        break;
     }
     end.details = recorder_.details;
     end.tryAgain = [this, failed] { tryAgainFrom(failed); };

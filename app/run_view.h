@@ -20,13 +20,23 @@ struct RunEnd {
         // The install script is not the one this installer was made for (updated since, or
         // changed on the way): the command would fetch the same, so a new installer is needed.
         needsNewInstaller,
-        // The network answered with a web page of its own instead of the script: once it lets
-        // the script through, trying again will do.
+        // The network answered with a web page of its own instead of the script, or refused
+        // the download: once it lets the script through, trying again will do.
         needsNetwork,
+        // The server is in trouble: trying again later will do.
+        tryAgainLater,
+        // The download failed on the way: check what it names, then try again; the command
+        // for Terminal stays, as a Terminal may know a proxy that the installer does not.
+        checkConnection,
+        checkProxy,
+        checkCertificate,
+        // The computer's date and time, which the command for Terminal would meet the same.
+        checkClock,
     };
 
     Outcome outcome = Outcome::allDone;
-    // finishInTerminal: the command that finishes the job in Terminal.
+    // finishInTerminal, checkConnection, checkProxy, checkCertificate: the command that
+    // finishes the job in Terminal; empty for every other outcome.
     std::string terminalCommand;
     // needsNewInstaller: the page a new installer comes from; empty when there is none.
     std::string downloadPage;

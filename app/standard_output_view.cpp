@@ -49,11 +49,12 @@ void StandardOutputView::stepEnded(std::size_t, bool ok, const std::string& note
 void StandardOutputView::runEnded(const RunEnd& end) {
     if (end.allDone())
         write(std::string(final_lines::terminalDone) + "\n");
-    else if (end.outcome != RunEnd::Outcome::finishInTerminal)
-        write(final_lines::inPlaceOfCommand(end) + "\n");
+    else if (end.terminalCommand.empty())
+        write(final_lines::firstOfAll(end) + "\n");
     else
-        write(std::string(final_lines::terminalNotFinished) + "\n" +
-              shownText(end.terminalCommand) + "\n");
+        write(final_lines::aboveCommand(end, final_lines::terminalNotFinished,
+                                        final_lines::terminalOrByHand) +
+              "\n" + shownText(end.terminalCommand) + "\n");
     if (end.pathAdvice)
         writePathAdvice(*end.pathAdvice);
     if (!end.logPath.empty() && platform::modificationTime(end.logPath))

@@ -8,12 +8,17 @@
 #include "platform/output.h"
 #include "platform/process.h"
 #include "platform/program.h"
+#include "platform/system_proxy.h"
+#include "setup/download_failure.h"
 #include "setup/flags.h"
+#include "setup/proxy_variables.h"
 #include "window/display_check.h"
 #include "window/window_front_end.h"
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -74,6 +79,30 @@ int runInWindow(const std::string& qtPlatform, bool closesWhenRunEnds,
     return frontEnd.run(closesWhenRunEnds, stopRun);
 }
 
+bool isSet(std::string_view name) {
+    return !platform::environmentValue(std::string(name).c_str()).value_or("").empty();
+}
+
+// A Mac app started from Finder gets no proxy variables, and curl does not read the system's
+// settings: their HTTPS proxy goes to the commands the steps run, unless the user names one.
+// Before any thread starts, as the environment is changed.
+SystemProxyUse handOverSystemProxy() {
+    for (std::string_view name : download_report::proxyVariables)
+        if (isSet(name))
+            return {};
+    const ProxyVariables variables = proxyVariablesFrom(platform::systemProxySettings());
+    SystemProxyUse use{.automaticLeftOut = variables.automatic};
+    if (variables.httpsProxy.empty() ||
+        !platform::setEnvironmentValue(download_report::proxyVariables[0], variables.httpsProxy))
+        return use;
+    use.handedOver = true;
+    const bool exceptionsSet = std::any_of(std::begin(download_report::noProxyVariables),
+                                           std::end(download_report::noProxyVariables), isSet);
+    if (!variables.noProxy.empty() && !exceptionsSet)
+        platform::setEnvironmentValue(download_report::noProxyVariables[0], variables.noProxy);
+    return use;
+}
+
 } // namespace
 
 int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
@@ -82,6 +111,8 @@ int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
     // SIGINT, SIGTERM and SIGHUP stop the run, before any step can start a command that a stop
     // must end.
     platform::onStopSignals(stopRun);
+    if (!stepSource)
+        stepSource = [systemProxy = handOverSystemProxy()] { return stepsFor(systemProxy); };
     const ui::DisplayCheck display = ui::checkDisplay();
     const bool withWindow = display.outcome == ui::DisplayCheck::Outcome::usable;
     const bool quit = platform::environmentFlag(flags::quit);

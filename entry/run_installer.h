@@ -8,5 +8,7 @@
 // installer's window, or on standard output when there is no display and TOVIK_INSTALL_QUIT
 // is on. Returns the exit status (app/exit_status.h) once the window is closed after the run,
 // or, under the quit flag, once the run is over. A run stopped before its end (a signal,
-// Cancel, the close box) ends the process then and there.
-int runInstaller(int argc, char** argv, Installer::StepSource stepSource = steps);
+// Cancel, the close box) ends the process then and there. Without a source of steps, the
+// real setup steps run, with the system's proxy handed to their commands when the user's
+// environment names none.
+int runInstaller(int argc, char** argv, Installer::StepSource stepSource = {});

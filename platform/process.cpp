@@ -26,6 +26,10 @@ std::optional<std::string> environmentValue(const char* name) {
     return std::string(value);
 }
 
+bool setEnvironmentValue(std::string_view name, const std::string& value) {
+    return setenv(std::string(name).c_str(), value.c_str(), 1) == 0;
+}
+
 bool environmentFlag(const char* name) {
     return environmentValue(name) == "1";
 }

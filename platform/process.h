@@ -7,11 +7,16 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace platform {
 
 std::optional<std::string> environmentValue(const char* name);
+
+// Sets the variable for this process and what it starts; whether it could. Only while the
+// process has a single thread, as the environment is shared without a lock.
+bool setEnvironmentValue(std::string_view name, const std::string& value);
 
 // On exactly when the variable holds the one-character text "1"; read at each call.
 bool environmentFlag(const char* name);

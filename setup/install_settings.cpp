@@ -1,6 +1,7 @@
 #include "setup/install_settings.h"
 
 #include "setup/contract.h"
+#include "setup/download_failure.h"
 #include "shell/shell.h"
 
 #include <cctype>
@@ -45,9 +46,6 @@ std::string homeInstallFolders() {
 // them back. They stand in single quotes in the line: none may hold one.
 constexpr std::string_view kNoFolderSaid = "No temporary folder could be made for the script.";
 constexpr std::string_view kTooLargeSaid = "The download was stopped: it outgrew any script.";
-constexpr std::string_view kNotHttpsSaid = "The download was sent on to an address not https://.";
-// curl's own reason for its speed limit, unchanged over its versions.
-constexpr std::string_view kTooSlowCurlSays = "Operation too slow.";
 
 // An echo of a line that needs no quoting inside single quotes, then a failed exit.
 std::string sayAndFail(std::string_view said) {
@@ -67,27 +65,73 @@ std::string privateFolder(InstallLineFor reader) {
 // whether or not the server gave a length: curl's own size limit heeds only a given length
 // before curl 8.4. curl gives up on a server that takes 60 seconds to connect to or then
 // sends under 1 KiB a second for 60 seconds, and follows redirects to https:// alone. In
-// Terminal it says why it failed, and the digest check after it fails too. In the step it is
-// silent but for its own one-line reason on failure (-S would end a certificate failure with
-// paragraphs of advice), and, as not every shell has pipefail, it leaves its status in a file.
-std::string download(std::string_view scriptURL, InstallLineFor reader) {
+// Terminal it says why it failed, and the digest check after it fails too.
+std::string curlLimits() {
     // Quoted, as zsh would take a word starting with "=" for a command's path.
-    const std::string limits = "--proto '=https' --connect-timeout 60 -Y1024 -y60 ";
-    const std::string intoFile =
-        " | head -c " + std::to_string(kMaxInstallScriptBytes + 1) + " >\"$d/s\"; ";
-    if (reader == InstallLineFor::terminal)
-        return "curl -fsSL " + limits + shellQuote(scriptURL) + intoFile;
-    return "{ curl -fsL " + limits + "-w '%{stderr}%{errormsg}\\n' " + shellQuote(scriptURL) +
-           " || echo $? >\"$d/c\"; }" + intoFile;
+    return "--proto '=https' --connect-timeout 60 -Y1024 -y60 ";
 }
 
-// For the step: a body past the limit, then any failure of curl's, which has said its reason;
-// of these, 1 is a protocol refused, which for an https:// address only a redirect can bring.
-// A body past the limit ends curl too, so it is told first.
+std::string intoScriptFile() {
+    return " | head -c " + std::to_string(kMaxInstallScriptBytes + 1) + " >\"$d/s\"; ";
+}
+
+// What curl writes about each attempt, to a file of its own, as the line reads it back: the
+// statuses that tell the failures apart, then curl's own reason (-S would end a certificate
+// failure with paragraphs of advice).
+std::string attemptReport() {
+    return "-w '%{stderr}%{exitcode} %{response_code} %{http_connect} %{ssl_verify_result} "
+           "%{time_appconnect} %{errormsg}\\n' ";
+}
+
+// For the step: each attempt starts the file afresh, and one that may pass is tried again
+// after a pause of a second, then two. The body cut short by a failed attempt is never joined
+// to the next one's, as curl's own --retry would do with the file.
+std::string stepDownload(std::string_view scriptURL) {
+    const std::string attempts = std::to_string(download_report::maxAttempts);
+    return "t=0; while t=$((t+1)); curl -fsL " + curlLimits() + attemptReport() +
+           shellQuote(scriptURL) + " 2>\"$d/w\"" + intoScriptFile() +
+           "read -r c h p v a m <\"$d/w\"; [ \"$c\" != 0 ] && [ $t -lt " + attempts +
+           " ]; do case \"$c:$h:$p\" in " + transientPattern() +
+           ") sleep $t ;; *) break ;; esac; done; ";
+}
+
+// Each set proxy variable, less any user name and password, and the .curlrc curl reads (the
+// first of those it looks for) when it names a proxy.
+std::string proxyReport() {
+    std::string names;
+    for (std::string_view name : download_report::proxyVariables)
+        names += std::string(name) + " ";
+    for (std::string_view name : download_report::noProxyVariables)
+        names += std::string(name) + " ";
+    return "for n in " + names +
+           "; do eval \"x=\\${$n-}\"; [ -n \"$x\" ] && printf '; %s=%s' $n \"${x##*@}\"; done; "
+           "for f in ${CURL_HOME:+\"$CURL_HOME/.curlrc\"} "
+           "${XDG_CONFIG_HOME:+\"$XDG_CONFIG_HOME/.curlrc\"} "
+           "\"$HOME/.curlrc\"; do [ -f \"$f\" ] || continue; "
+           "grep -Eq '^[[:space:]]*(-x|(--)?proxy([[:space:]=:]|$))' \"$f\" && printf '; " +
+           std::string(download_report::curlrc) + "=%s' \"$f\"; break; done; ";
+}
+
+// For the step: a body past the limit, then curl's failure, with its reason and the report
+// that tells it apart (setup/download_failure.h). A body past the limit ends curl too, so it
+// is told first.
 std::string downloadChecks() {
+    using namespace download_report;
+    const auto field = [](std::string_view key, std::string_view variable) {
+        return "; " + std::string(key) + "=" + std::string(variable);
+    };
     return "[ $(wc -c <\"$d/s\") -le " + std::to_string(kMaxInstallScriptBytes) + " ] || " +
-           sayAndFail(kTooLargeSaid) + "; [ -f \"$d/c\" ] && { [ $(cat \"$d/c\") = 1 ] && echo '" +
-           std::string(kNotHttpsSaid) + "'; exit 1; }; ";
+           sayAndFail(kTooLargeSaid) + "; [ \"$c\" = 0 ] || { printf '%s\\n' \"$m\"; printf '" +
+           std::string(opening) + field(exitStatus, "%s") + field(httpStatus, "%s") +
+           field(connectStatus, "%s") + field(verifyResult, "%s") + field(secureAfter, "%s") +
+           field(attempts, "%s") + "' \"$c\" \"$h\" \"$p\" \"$v\" \"$a\" $t; " + proxyReport() +
+           "echo; exit 1; }; ";
+}
+
+std::string download(std::string_view scriptURL, InstallLineFor reader) {
+    if (reader == InstallLineFor::terminal)
+        return "curl -fsSL " + curlLimits() + shellQuote(scriptURL) + intoScriptFile();
+    return stepDownload(scriptURL);
 }
 
 // shasum is on macOS and in Debian's standard installation. For Terminal it checks the file
@@ -156,10 +200,13 @@ std::optional<DownloadStop> downloadStopIn(std::string_view output) {
         return DownloadStop::noTemporaryFolder;
     if (last == kTooLargeSaid)
         return DownloadStop::tooLarge;
-    if (last == kNotHttpsSaid)
-        return DownloadStop::notHttps;
-    if (last.starts_with(kTooSlowCurlSays))
-        return DownloadStop::tooSlow;
+    // The two that curl reports: no proxy bears on them.
+    if (auto failure = downloadFailureIn(output, {})) {
+        if (troubleOf(*failure) == DownloadTrouble::notHttps)
+            return DownloadStop::notHttps;
+        if (troubleOf(*failure) == DownloadTrouble::tooSlow)
+            return DownloadStop::tooSlow;
+    }
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // download that was stopped.
 #pragma once
 
+#include "setup/download_failure.h"
 #include "setup/install_settings.h"
 #include "shell/shell.h"
 
@@ -22,3 +23,17 @@ std::string notTheScriptNote(const std::string& host, bool webPage);
 // For an install line that stopped before it ran anything: why, in a sentence, naming the host
 // where the server is to blame.
 std::string downloadStopNote(DownloadStop stop, const std::string& host);
+
+// What the system's own proxy settings gave the commands, so that a failed download can say it.
+struct SystemProxyUse {
+    // The proxy in https_proxy came from the system's settings, not from the user's variables.
+    bool handedOver = false;
+    // The system chooses its proxy automatically (a PAC file or WPAD), which the commands
+    // cannot follow.
+    bool automaticLeftOut = false;
+};
+
+// For a download that failed: what went wrong, in a sentence or two, naming the host and the
+// proxy when one was in play, and where that proxy came from.
+std::string downloadFailureNote(const DownloadFailure& failure, const std::string& host,
+                                const SystemProxyUse& systemProxy = {});

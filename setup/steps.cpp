@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "setup/contract.h"
+#include "setup/download_failure.h"
 #include "setup/flags.h"
 #include "setup/install_settings.h"
 #include "setup/locator.h"
@@ -28,7 +29,38 @@ std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
 
 // A path in a note goes through shownText: file names are bytes, a note is text, made so as
 // command output is. Command lines keep the exact bytes.
-StepOutcome getTool(const ToolPath& toolPath, Effects& effects) {
+Remedy remedyFor(DownloadTrouble trouble) {
+    switch (trouble) {
+    case DownloadTrouble::hostNotFound:
+    case DownloadTrouble::noAnswer:
+    case DownloadTrouble::connectionBroken:
+        return Remedy::checkConnection;
+    case DownloadTrouble::proxyNotFound:
+    case DownloadTrouble::proxyRefused:
+    case DownloadTrouble::proxyWantsSignIn:
+        return Remedy::checkProxy;
+    case DownloadTrouble::certificateUntrusted:
+    case DownloadTrouble::certificateForAnotherName:
+    case DownloadTrouble::secureConnectionFailed:
+        return Remedy::checkCertificate;
+    case DownloadTrouble::certificateOutOfDate:
+        return Remedy::checkClock;
+    // The command would fetch the same missing address.
+    case DownloadTrouble::noScriptThere:
+        return Remedy::newInstaller;
+    case DownloadTrouble::accessRefused:
+    case DownloadTrouble::notHttps:
+        return Remedy::tryAgainOnceNetworkAllows;
+    case DownloadTrouble::serverTrouble:
+        return Remedy::tryAgainLater;
+    case DownloadTrouble::tooSlow:
+    case DownloadTrouble::other:
+        break;
+    }
+    return Remedy::terminalCommand;
+}
+
+StepOutcome getTool(const ToolPath& toolPath, const SystemProxyUse& systemProxy, Effects& effects) {
     if (auto found = findTovik(effects)) {
         *toolPath = *found;
         return {true, "already here: " + shownText(*found)};
@@ -46,6 +78,9 @@ StepOutcome getTool(const ToolPath& toolPath, Effects& effects) {
             return {false, downloadStopNote(*stop, host),
                     *stop == DownloadStop::notHttps ? Remedy::tryAgainOnceNetworkAllows
                                                     : Remedy::terminalCommand};
+        if (auto failure = downloadFailureIn(install.out, host))
+            return {false, downloadFailureNote(*failure, host, systemProxy),
+                    remedyFor(troubleOf(*failure))};
         return {false, noteFrom(install)};
     }
     if (auto found = findTovik(effects)) {
@@ -119,11 +154,12 @@ StepOutcome pairApp(const ToolPath& toolPath, Effects& effects) {
 
 } // namespace
 
-std::vector<Step> steps() {
+std::vector<Step> stepsFor(const SystemProxyUse& systemProxy) {
     auto toolPath = std::make_shared<std::string>();
 
     std::vector<Step> list;
-    list.push_back(Step{"Get the tovik command line", std::bind_front(getTool, toolPath),
+    list.push_back(Step{"Get the tovik command line",
+                        std::bind_front(getTool, toolPath, systemProxy),
                         std::bind_front(howANewTerminalReachesTheTool, toolPath)});
     if (platform::environmentFlag(flags::only))
         return list;
@@ -131,4 +167,8 @@ std::vector<Step> steps() {
     list.push_back(Step{"Feed the board from Claude Code", std::bind_front(enableHooks, toolPath)});
     list.push_back(Step{"Pair the Tovik app with it", std::bind_front(pairApp, toolPath)});
     return list;
+}
+
+std::vector<Step> steps() {
+    return stepsFor({});
 }

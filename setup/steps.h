@@ -4,6 +4,7 @@
 #pragma once
 
 #include "setup/effects.h"
+#include "setup/notes.h"
 #include "setup/path_advice.h"
 
 #include <functional>
@@ -17,9 +18,18 @@ enum class Remedy {
     terminalCommand,
     // The script has changed since this installer was made, or was changed on the way.
     newInstaller,
-    // The network answered with a web page of its own (a sign-in page, say): try again once
-    // it lets the script through.
+    // The network answered with a web page of its own (a sign-in page, say), or refused the
+    // download: try again once it lets the script through.
     tryAgainOnceNetworkAllows,
+    // The server is in trouble: try again later, as the command would meet the same now.
+    tryAgainLater,
+    // Check what the download went through, then try again. The command may still do from a
+    // Terminal that knows a proxy the steps' login shell does not (one set in ~/.zshrc).
+    checkConnection,
+    checkProxy,
+    checkCertificate,
+    // The computer's date and time, which the command would meet the same.
+    checkClock,
 };
 
 struct StepOutcome {
@@ -39,4 +49,8 @@ struct Step {
     std::function<std::optional<PathAdvice>(Effects&)> onceAllDone = nullptr;
 };
 
+// With the system's proxy settings, for a failed download's note to say what they gave the
+// commands.
+std::vector<Step> stepsFor(const SystemProxyUse& systemProxy);
+// Without any.
 std::vector<Step> steps();

@@ -103,8 +103,11 @@ TEST_P(Runs, TellTheViewEachStepAndWhatTheEndOffers) {
     const RunEnd end = view.ends()[0];
     EXPECT_EQ(allDone, test.outcome == RunEnd::Outcome::allDone);
     EXPECT_EQ(end.outcome, test.outcome);
-    EXPECT_EQ(end.terminalCommand,
-              test.outcome == RunEnd::Outcome::finishInTerminal ? terminalCommand : "");
+    const bool withCommand = test.outcome == RunEnd::Outcome::finishInTerminal ||
+                             test.outcome == RunEnd::Outcome::checkConnection ||
+                             test.outcome == RunEnd::Outcome::checkProxy ||
+                             test.outcome == RunEnd::Outcome::checkCertificate;
+    EXPECT_EQ(end.terminalCommand, withCommand ? terminalCommand : "");
     EXPECT_EQ(end.downloadPage,
               test.outcome == RunEnd::Outcome::needsNewInstaller ? test.page : "");
     EXPECT_EQ(bool(end.openDownloadPage), !end.downloadPage.empty());
@@ -149,7 +152,32 @@ INSTANTIATE_TEST_SUITE_P(
                             {stepThat("get", false, Remedy::tryAgainOnceNetworkAllows)},
                             "https://tovik.dev/download",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
-                            Outcome::needsNetwork}),
+                            Outcome::needsNetwork},
+                    RunCase{"AServerInTrouble",
+                            {stepThat("get", false, Remedy::tryAgainLater)},
+                            "",
+                            {"started 0 get", "ended 0 failed get broke", "not finished"},
+                            Outcome::tryAgainLater},
+                    RunCase{"AConnectionToCheck",
+                            {stepThat("get", false, Remedy::checkConnection)},
+                            "",
+                            {"started 0 get", "ended 0 failed get broke", "not finished"},
+                            Outcome::checkConnection},
+                    RunCase{"AProxyToCheck",
+                            {stepThat("get", false, Remedy::checkProxy)},
+                            "",
+                            {"started 0 get", "ended 0 failed get broke", "not finished"},
+                            Outcome::checkProxy},
+                    RunCase{"ACertificateToCheck",
+                            {stepThat("get", false, Remedy::checkCertificate)},
+                            "",
+                            {"started 0 get", "ended 0 failed get broke", "not finished"},
+                            Outcome::checkCertificate},
+                    RunCase{"AClockToCheck",
+                            {stepThat("get", false, Remedy::checkClock)},
+                            "",
+                            {"started 0 get", "ended 0 failed get broke", "not finished"},
+                            Outcome::checkClock}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // Trying again starts at the failed step, on the runner's own thread, with what the steps

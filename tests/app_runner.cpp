@@ -248,6 +248,44 @@ TEST_F(InstallerWindowTest, AFailureInStepTwoStopsTheRunAndOffersTheCommandForTe
     EXPECT_EQ(run.window->exitStatus(), 1);
 }
 
+// After a download that failed on the way, the final line says what to check first and
+// keeps Try Again, with the command for Terminal beneath when a Terminal may fare better;
+// after a script that is gone from its address, no command, which would fetch the same.
+TEST_F(InstallerWindowTest, AFailedDownloadsFinalLineSaysWhatToCheckOrThatTheInstallerIsOld) {
+    struct Case {
+        Remedy remedy;
+        std::string finalLine;
+        bool command;
+    };
+    const std::vector<Case> cases = {
+        {Remedy::checkProxy,
+         "Not finished. Check the proxy settings, then try again.\nOr, in a Terminal that knows "
+         "the proxy:\n" +
+             kCommand,
+         true},
+        {Remedy::checkClock,
+         "Not finished. Check that this computer's date and time are right, then try again.",
+         false},
+        {Remedy::newInstaller, "Not finished. Get a new installer where you got this one.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.finalLine);
+        const Step get{"get", [remedy = c.remedy](Effects&) {
+                           return StepOutcome{false, "it failed", remedy};
+                       }};
+        WindowRun run(Installer::StepSource([get] { return std::vector<Step>{get}; }), "");
+        ASSERT_TRUE(run.toTheEnd());
+
+        const std::vector<SeenLine> seen = run.lines();
+        ASSERT_EQ(seen.size(), 3u);
+        expectLine(seen[2], c.finalLine, kLabel, 12);
+        EXPECT_EQ(seen[2].kind == StatusLine::Kind::command, c.command);
+        EXPECT_EQ(copyButton(*run.window) != nullptr, c.command);
+        QPushButton* tryAgain = tryAgainButton(*run.window);
+        EXPECT_TRUE(tryAgain && tryAgain->isVisible());
+    }
+}
+
 TEST_F(InstallerWindowTest, ARunningStepShowsItsMarkAndTheSecondsItTakesUntilItEnds) {
     std::promise<void> entered;
     std::promise<void> release;

@@ -3,6 +3,7 @@
 
 #include "app/exit_status.h"
 #include "e2e_sandbox.h"
+#include "fixtures/https_server.h"
 #include "fixtures/process.h"
 #include "platform/files.h"
 #include "setup/install_settings.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 
 #include <map>
 #include <string>
@@ -245,6 +247,55 @@ TEST_F(InstallerProgram, AfterDoneSaysWhatMakesANewTerminalFindTheToolWhenItWoul
         ASSERT_NE(asked, std::string::npos) << log;
         EXPECT_NE(log.find("command -v tovik", asked), std::string::npos) << log;
     }
+}
+
+// A download that fails on the way says what failed and what to check first, on standard
+// output as in the window; the command for Terminal stays where a Terminal may fare better,
+// and goes where it would fetch the same missing address. The script never runs.
+TEST_F(InstallerProgram, AFailedDownloadSaysWhatFailedAndWhatToCheck) {
+    fixtures::RefusingProxy signIn{407};
+    ASSERT_TRUE(signIn.running()) << signIn.problem();
+    const std::string proxy = signIn.address().substr(std::string("http://").size());
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        bool scriptServed;
+        std::string lines;
+    };
+    const std::vector<Case> cases = {
+        {"a proxy that wants a sign-in",
+         {{"https_proxy", signIn.address()}},
+         true,
+         "\u2717  Get the tovik command line \u2014 The proxy " + proxy +
+             " (from https_proxy) asks for a sign-in (HTTP 407), which this installer cannot "
+             "give.\nNot finished. Check the proxy settings, then try again.\nOr, in a shell "
+             "that knows the proxy, run:\n" +
+             terminalCommand + "\nLog: "},
+        {"no script at the address",
+         {},
+         false,
+         "\u2717  Get the tovik command line \u2014 The install script is no longer at " +
+             installHost() +
+             " (HTTP 404): this installer is out of date.\nNot finished. Get a new installer "
+             "where you got this one.\nLog: "},
+    };
+    const std::string served = fixtures::readFile(sandbox.servedScript);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.scriptServed)
+            fixtures::writeFile(sandbox.servedScript, served);
+        else
+            std::remove(sandbox.servedScript.c_str());
+        std::map<std::string, std::string> environment = c.environment;
+        environment["QT_QPA_PLATFORM"] = "";
+
+        InstallerRun run = runInstaller(sandbox, environment);
+
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_EQ(run.calls, Calls{});
+        EXPECT_NE(run.out.find(c.lines), std::string::npos) << run.out;
+    }
+    fixtures::writeFile(sandbox.servedScript, served);
 }
 
 struct Outcome {

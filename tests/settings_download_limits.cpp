@@ -5,6 +5,7 @@
 #include "fixtures/https_server.h"
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
+#include "setup/download_failure.h"
 #include "setup/install_settings.h"
 #include "setup/notes.h"
 #include "shell/shell.h"
@@ -117,11 +118,14 @@ TEST(DownloadLimits, GivesUpAfterAMinuteTooSlowConnectedOrNot) {
     ASSERT_EQ(stop, DownloadStop::tooSlow) << tooSlow.result.out;
     EXPECT_NE(downloadStopNote(*stop, hostOf(trickle)).find("127.0.0.1"), std::string::npos);
     expectGaveUpAfterAMinute(slowByHand.get());
-    // Connecting is curl's own reason, said as curl says it.
+    // An address that never answers is not a slow server, and is not tried again.
     const Attempt notConnected = unansweredConnect.get();
     expectGaveUpAfterAMinute(notConnected);
-    EXPECT_NE(lastLine(notConnected.result.out).find("Timeout was reached"), std::string::npos)
-        << notConnected.result.out;
+    std::optional<DownloadFailure> failure =
+        downloadFailureIn(notConnected.result.out, "127.0.0.1");
+    ASSERT_TRUE(failure) << notConnected.result.out;
+    EXPECT_EQ(troubleOf(*failure), DownloadTrouble::noAnswer) << notConnected.result.out;
+    EXPECT_EQ(failure->attempts, 1);
     EXPECT_FALSE(downloadStopIn(notConnected.result.out));
     EXPECT_TRUE(isEmptyFolder(scratch)) << "temporary file left behind";
 }

@@ -6,6 +6,7 @@
 #include "fixtures/process.h"
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
+#include "setup/download_failure.h"
 #include "setup/install_settings.h"
 #include "setup/notes.h"
 #include "shell/shell.h"
@@ -184,35 +185,174 @@ TEST_F(InstallLineTest, AWebPageInPlaceOfTheScriptIsToldApart) {
     }
 }
 
-TEST_F(InstallLineTest, AFailedDownloadRunsNothing) {
-    std::string digest = serve("install.sh", markerScript(0));
-    std::string otherAuthority = tmp / "other-ca";
+// Each way a download fails is told apart by what curl reports, and said in plain words that
+// name the host, and the proxy with where it came from. curl's own words stay in the output.
+TEST_F(InstallLineTest, AFailedDownloadRunsNothingAndSaysWhatFailed) {
+    const std::string digest = serve("install.sh", markerScript(0));
+    const std::string otherAuthority = tmp / "other-ca";
     ASSERT_EQ(runProcess({"sh", fixturePath("make_cert.sh"), otherAuthority}).status, 0);
+    std::optional<ScopedVariable> certificatesApart(std::in_place, "TMPDIR", tmp.path());
+    HttpsServer expired{www, HttpsServer::Certificate::expired};
+    certificatesApart.reset();
+    ASSERT_TRUE(expired.running()) << expired.problem();
+    RefusingProxy signIn{407};
+    ASSERT_TRUE(signIn.running()) << signIn.problem();
+    const std::string port = std::to_string(server.port());
+    const std::string closed = std::to_string(closedPort());
+    const std::string nowhere = "http://127.0.0.1:" + closed;
+    const std::string curlrc = home + "/.curlrc";
     struct Case {
         const char* name;
         std::string url;
-        std::string trusted;
-        const char* curlSays;
+        EnvironmentChanges environment;
+        // Lines for the home's .curlrc; none when empty.
+        std::string curlrc;
+        DownloadTrouble trouble;
+        std::string note;
     };
-    std::vector<Case> cases = {
-        {"missing file", server.url("/missing.sh"), server.caPath(),
-         "The requested URL returned error: 404"},
-        {"refused connection", "https://127.0.0.1:" + std::to_string(closedPort()) + "/install.sh",
-         server.caPath(), "Failed to connect to 127.0.0.1 port"},
-        {"untrusted certificate", server.url("/install.sh"), otherAuthority + "/ca.pem",
-         "SSL certificate problem"},
+    const std::vector<Case> cases = {
+        {"refused connection",
+         "https://127.0.0.1:" + closed + "/install.sh",
+         {},
+         "",
+         DownloadTrouble::noAnswer,
+         "Nothing answered at 127.0.0.1: the server may be down, or this network may block it."},
+        {"name that does not resolve",
+         "https://get.tovik.invalid/install.sh",
+         {},
+         "",
+         DownloadTrouble::hostNotFound,
+         "This computer could not find get.tovik.invalid: it may be offline, or its network "
+         "cannot look up names."},
+        {"missing file",
+         server.url("/missing.sh"),
+         {},
+         "",
+         DownloadTrouble::noScriptThere,
+         "The install script is no longer at 127.0.0.1 (HTTP 404): this installer is out of "
+         "date."},
+        {"gone",
+         server.url("/status/410/install.sh"),
+         {},
+         "",
+         DownloadTrouble::noScriptThere,
+         "The install script is no longer at 127.0.0.1 (HTTP 410): this installer is out of "
+         "date."},
+        {"forbidden",
+         server.url("/status/403/install.sh"),
+         {},
+         "",
+         DownloadTrouble::accessRefused,
+         "127.0.0.1 refused this download (HTTP 403): the server, or a filter on this network, "
+         "does not let it through."},
+        {"server in trouble, every try",
+         server.url("/status/503/install.sh"),
+         {},
+         "",
+         DownloadTrouble::serverTrouble,
+         "The server at 127.0.0.1 is having trouble (HTTP 503, 3 tries)."},
+        {"untrusted certificate",
+         server.url("/install.sh"),
+         {{"CURL_CA_BUNDLE", otherAuthority + "/ca.pem"}},
+         "",
+         DownloadTrouble::certificateUntrusted,
+         "The secure connection to 127.0.0.1 could not be verified: its certificate is not one "
+         "this computer trusts, as on a network that inspects secure connections."},
+        {"expired certificate",
+         expired.url("/install.sh"),
+         {{"CURL_CA_BUNDLE", expired.caPath()}},
+         "",
+         DownloadTrouble::certificateOutOfDate,
+         "The secure connection to 127.0.0.1 could not be verified: its certificate has expired "
+         "or is not valid yet, going by this computer's date and time."},
+        {"certificate for another name",
+         "https://other.tovik.test:" + port + "/install.sh",
+         {},
+         "connect-to = \"other.tovik.test:" + port + ":127.0.0.1:" + port + "\"\n",
+         DownloadTrouble::certificateForAnotherName,
+         "The secure connection to other.tovik.test could not be verified: the certificate that "
+         "came is for another name, as on a network that redirects connections."},
+        {"proxy that refuses",
+         server.url("/install.sh"),
+         {{"https_proxy", nowhere}},
+         "",
+         DownloadTrouble::proxyRefused,
+         "The proxy 127.0.0.1:" + closed +
+             " (from https_proxy) refused the connection or did not answer."},
+        {"proxy that is not found",
+         server.url("/install.sh"),
+         {{"HTTPS_PROXY", "http://proxy.corp.invalid:8080"}},
+         "",
+         DownloadTrouble::proxyNotFound,
+         "The proxy proxy.corp.invalid:8080 (from HTTPS_PROXY) could not be found: its name does "
+         "not resolve."},
+        {"proxy that wants a sign-in",
+         server.url("/install.sh"),
+         {{"ALL_PROXY", "http://someone:s3cret@" + signIn.address().substr(7)}},
+         "",
+         DownloadTrouble::proxyWantsSignIn,
+         "The proxy " + signIn.address().substr(7) +
+             " (from ALL_PROXY) asks for a sign-in (HTTP 407), which this installer cannot give."},
+        {"proxy named in .curlrc",
+         server.url("/install.sh"),
+         {},
+         "proxy = \"" + nowhere + "\"\n",
+         DownloadTrouble::proxyRefused,
+         "The proxy that " + curlrc + " names refused the connection or did not answer."},
+        {"host exempt from the proxy",
+         server.url("/missing.sh"),
+         {{"https_proxy", nowhere}, {"no_proxy", "example.com, 127.0.0.1"}},
+         "",
+         DownloadTrouble::noScriptThere,
+         "The install script is no longer at 127.0.0.1 (HTTP 404): this installer is out of "
+         "date."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedVariable trusted("CURL_CA_BUNDLE", c.trusted);
+        std::deque<ScopedVariable> environment;
+        for (const auto& [name, value] : c.environment)
+            environment.emplace_front(name.c_str(), value);
+        std::filesystem::remove(curlrc);
+        if (!c.curlrc.empty()) {
+            ASSERT_TRUE(writeFile(curlrc, c.curlrc));
+        }
 
         ShellResult result = shell(makeInstallLine(c.url, digest, InstallLineFor::step));
 
         expectNothingRan(result);
-        EXPECT_TRUE(lastLine(result.out).starts_with(c.curlSays)) << result.out;
+        const std::string host = hostOf(c.url);
+        std::optional<DownloadFailure> failure = downloadFailureIn(result.out, host);
+        ASSERT_TRUE(failure) << result.out;
+        EXPECT_EQ(troubleOf(*failure), c.trouble) << result.out;
+        EXPECT_EQ(downloadFailureNote(*failure, host), c.note) << result.out;
         EXPECT_FALSE(scriptMismatchIn(result.out)) << "not a script of another digest";
-        EXPECT_FALSE(downloadStopIn(result.out)) << "curl's own reason is the note";
+        EXPECT_FALSE(downloadStopIn(result.out)) << result.out;
+        EXPECT_EQ(result.out.find("s3cret"), std::string::npos) << "a password in the log";
     }
+    std::filesystem::remove(curlrc);
+}
+
+// A passing blip (a 5xx, a body cut short) is tried again after a pause, each try from a
+// fresh file, so the script that runs is the whole one, checked; a 404 is tried once.
+TEST_F(InstallLineTest, APassingBlipIsTriedAgainAndTheCheckedScriptRuns) {
+    const std::string digest =
+        serve("install.sh", markerScript(0) + "# " + std::string(4000, 'x') + "\n");
+    for (const char* path :
+         {"/flaky/1/install.sh", "/flaky/2/install.sh", "/cut-once/install.sh"}) {
+        SCOPED_TRACE(path);
+        std::filesystem::remove(marker);
+
+        ShellResult result = shell(makeInstallLine(server.url(path), digest, InstallLineFor::step));
+
+        EXPECT_TRUE(result.ok) << result.out;
+        EXPECT_EQ(lastLine(result.out), "script ran");
+        EXPECT_TRUE(isEmptyFolder(scratch)) << "temporary file left behind";
+    }
+    ShellResult missing =
+        shell(makeInstallLine(server.url("/missing.sh"), digest, InstallLineFor::step));
+    std::optional<DownloadFailure> failure = downloadFailureIn(missing.out, "127.0.0.1");
+    ASSERT_TRUE(failure) << missing.out;
+    EXPECT_EQ(failure->attempts, 1);
 }
 
 // Shown in the window for a person to read before pasting it into Terminal.

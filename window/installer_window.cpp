@@ -245,10 +245,11 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
     awake_.release();
     allDone_ = end.allDone();
     StatusLine* final =
-        end.outcome == RunEnd::Outcome::finishInTerminal
-            ? makeTerminalLine(QString::fromUtf8(final_lines::windowNotFinished),
+        !end.terminalCommand.empty()
+            ? makeTerminalLine(qtText(final_lines::aboveCommand(end, final_lines::windowNotFinished,
+                                                                final_lines::windowOrInTerminal)),
                                qtText(end.terminalCommand), fontOfSize(kNoteSize), wrapWidth_)
-            : newLine(end.allDone() ? final_lines::windowDone : final_lines::inPlaceOfCommand(end),
+            : newLine(end.allDone() ? final_lines::windowDone : final_lines::firstOfAll(end),
                       kNoteSize, LineColor::label);
     // Above the buttons, out of the scroll area: always in sight.
     afterRun_.push_back(addLine(layout_, layout_->indexOf(scroll_) + 1, final));
@@ -290,7 +291,7 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
     if (end.pathAdvice && !end.pathAdvice->lineToAdd.empty())
         offerCopy(kCopyLineTitle, end.pathAdvice->lineToAdd);
     if (!end.allDone()) {
-        if (end.outcome == RunEnd::Outcome::finishInTerminal) {
+        if (!end.terminalCommand.empty()) {
             offerCopy(kCopyTitle, end.terminalCommand);
         } else if (end.openDownloadPage) {
             // Where the command for Terminal would fetch the same script again.

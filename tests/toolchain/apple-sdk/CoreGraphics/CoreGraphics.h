@@ -2,13 +2,12 @@
 // Mac-only code on Linux: the declarations the installer uses, with the SDK's names and types.
 #pragma once
 
+#include <CoreFoundation/CoreFoundation.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
-typedef const void* CFTypeRef;
-typedef const struct __CFDictionary* CFDictionaryRef;
 CFDictionaryRef CGSessionCopyCurrentDictionary(void);
-void CFRelease(CFTypeRef cf);
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,9 @@
+#include "platform/system_proxy.h"
+
+namespace platform {
+
+ProxySettings systemProxySettings() {
+    return {};
+}
+
+} // namespace platform

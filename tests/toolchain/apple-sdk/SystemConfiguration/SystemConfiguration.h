@@ -1,0 +1,15 @@
+// Stand-in for the macOS SDK's <SystemConfiguration/SystemConfiguration.h>, for the syntax
+// check of the Mac-only code on Linux: the declarations the installer uses, with the SDK's
+// names and types.
+#pragma once
+
+#include <CoreFoundation/CoreFoundation.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+typedef const struct __SCDynamicStore* SCDynamicStoreRef;
+CFDictionaryRef SCDynamicStoreCopyProxies(SCDynamicStoreRef store);
+#ifdef __cplusplus
+}
+#endif
