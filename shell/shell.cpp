@@ -326,12 +326,21 @@ ShellResult run(const ShellOptions& options, const std::string& commandLine,
     return result;
 }
 
+// The command as it runs, for its observer: through another program than the login zsh, that
+// program and its flags before it, so that a log shows which shell was asked.
+std::string asItRuns(const std::string& commandLine, const ShellOptions& options) {
+    const ShellOptions usual;
+    if (options.program == usual.program && options.flags == usual.flags)
+        return commandLine;
+    return shellQuote(options.program) + " " + options.flags + " " + shellQuote(commandLine);
+}
+
 } // namespace
 
 ShellResult shell(const std::string& commandLine, CommandObserver* observer,
                   const ShellOptions& options) {
     if (observer != nullptr)
-        observer->commandStarted(commandLine);
+        observer->commandStarted(asItRuns(commandLine, options));
     ShellResult result = run(options, commandLine, observer);
     if (observer != nullptr)
         observer->commandEnded(result);

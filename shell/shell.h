@@ -34,6 +34,8 @@ inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 class CommandObserver {
   public:
     virtual ~CommandObserver() = default;
+    // The command line; through another program than the login zsh, that program and its
+    // flags before it (ShellOptions).
     virtual void commandStarted(const std::string& commandLine) = 0;
     // The bytes as the command wrote them, in pieces of any size.
     virtual void commandOutput(std::string_view bytes) = 0;

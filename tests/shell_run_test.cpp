@@ -119,6 +119,11 @@ TEST(Shell, ReportsToItsOwnObserverAsTheCommandRuns) {
               "start print one; sleep 0.2; print -n $'two\\xff'; exit 4\none\ntwo\xff"
               "end 4\n");
     EXPECT_GE(recorder.pieces, 2);
+
+    // Through another shell, which is named with its flags.
+    Recorder other;
+    shell("echo hi", &other, {.program = "/bin/sh", .flags = "-c"});
+    EXPECT_EQ(other.seen, "start '/bin/sh' -c 'echo hi'\nhi\nend 0\n");
 }
 
 TEST(Shell, InheritsEnvironmentAndWorkingDirectory) {
