@@ -80,4 +80,15 @@ inline std::string aboveCommand(const RunEnd& end, const char* onItsOwn, const c
     return first.empty() ? std::string(onItsOwn) : first + "\n" + after;
 }
 
+// After a whole run whose tool a new Terminal window would not find, under the Done line, in
+// the window and on a terminal alike: where the tool is and what makes such a window find it.
+// For zsh and bash the line to add follows it, on a line of its own.
+inline std::string pathAdviceSentence(const PathAdvice& advice) {
+    const std::string where =
+        "tovik is in " + advice.toolFolder + ", where a new Terminal window does not look for it";
+    if (advice.lineToAdd.empty())
+        return where + ": add that folder to your shell's search path, then open a new window.";
+    return where + ". Add this line to " + advice.startUpFile + ", then open a new window:";
+}
+
 } // namespace final_lines

@@ -52,6 +52,8 @@ bool Installer::runFrom(std::size_t first) {
             break;
         }
     }
+    if (end.allDone())
+        end.pathAdvice = adviceOnceAllDone();
     recorder_.log.runEnded(end.allDone());
     recordRunEnd(end.allDone());
     end.logPath = recorder_.log.path();
@@ -69,6 +71,18 @@ StepOutcome Installer::runStep(std::size_t index, const Step& step) {
     StepOutcome outcome = step.run(effects_);
     recorder_.progress = nullptr;
     return outcome;
+}
+
+std::optional<PathAdvice> Installer::adviceOnceAllDone() {
+    for (const Step& step : steps_) {
+        if (!step.onceAllDone)
+            continue;
+        // Its commands stand apart from those of the last step in the log.
+        recorder_.log.stepStarted(step.title + ", once every step is done");
+        if (std::optional<PathAdvice> advice = step.onceAllDone(effects_))
+            return advice;
+    }
+    return std::nullopt;
 }
 
 namespace {

@@ -79,6 +79,8 @@ class Installer {
     // The step's action, its output shown as it comes while it runs.
     StepOutcome runStep(std::size_t index, const Step& step);
     RunEnd failedEnd(std::size_t failed, Remedy remedy);
+    // What the steps have to tell once every one of them has succeeded.
+    std::optional<PathAdvice> adviceOnceAllDone();
 
     RunView& view_;
     StepSource stepSource_;

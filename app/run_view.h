@@ -5,8 +5,11 @@
 // toolkit behind it.
 #pragma once
 
+#include "setup/path_advice.h"
+
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 // How a run ended, and what the user can do from there.
@@ -49,6 +52,9 @@ struct RunEnd {
     // After a failure: runs the failed step and those after it again. Called on the main
     // thread, once; returns at once.
     std::function<void()> tryAgain;
+    // allDone: when a new Terminal window would not find the tool, where it is and what makes
+    // such a window find it.
+    std::optional<PathAdvice> pathAdvice;
 
     bool allDone() const { return outcome == Outcome::allDone; }
 };

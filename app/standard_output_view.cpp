@@ -76,8 +76,17 @@ void StandardOutputView::runEnded(const RunEnd& end) {
         write(final_lines::aboveCommand(end, final_lines::terminalNotFinished,
                                         final_lines::terminalOrByHand) +
               "\n" + shownText(end.terminalCommand) + "\n");
+    if (end.pathAdvice)
+        writePathAdvice(*end.pathAdvice);
     if (!end.logPath.empty() && platform::modificationTime(end.logPath))
         write(final_lines::terminalLog + shownText(end.logPath) + "\n");
+}
+
+void StandardOutputView::writePathAdvice(const PathAdvice& advice) {
+    write(shownText(final_lines::pathAdviceSentence(advice)) + "\n");
+    // Alone on its line, as the command for Terminal is, so that it can be copied whole.
+    if (!advice.lineToAdd.empty())
+        write(shownText(advice.lineToAdd) + "\n");
 }
 
 void StandardOutputView::write(const std::string& text) {

@@ -4,7 +4,8 @@
 // terminal's width, and the tick green and the cross red unless NO_COLOR is set; through
 // a pipe or into a file no escape sequence is written at all. Then the final lines, the
 // command for a failed run alone on its own line (or the sentence that takes its place when
-// the command would not help), and the log's path. Every text it is given goes out as shown
+// the command would not help) or, after Done, what makes a new Terminal window find the tool
+// when it would not, and the log's path. Every text it is given goes out as shown
 // text (shell/shown_text.h): only the view's own sequences act on the terminal. A line that
 // cannot be written (the reader has gone: `| head -1`) stops the run as if it had been stopped
 // by hand.
@@ -30,6 +31,8 @@ class StandardOutputView final : public RunView {
     void retryingFrom(std::size_t) override {}
 
   private:
+    // Under Done: where the tool is and what makes a new Terminal window find it.
+    void writePathAdvice(const PathAdvice& advice);
     // Stops the run when the text cannot be written.
     void write(const std::string& text);
 

@@ -19,7 +19,8 @@ namespace platform {
 
 namespace {
 
-std::string homeFromUserDatabase() {
+// The user's own entry in the user database, one field of it; empty when it cannot be read.
+std::string fromUserDatabase(char* passwd::*field) {
     long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::size_t size = suggested > 0 ? static_cast<std::size_t>(suggested) : 4096;
     // Some systems give a size too small for long entries; grow until the record fits.
@@ -30,9 +31,9 @@ std::string homeFromUserDatabase() {
         int error = getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found);
         if (error == ERANGE)
             continue;
-        if (error != 0 || found == nullptr || found->pw_dir == nullptr)
+        if (error != 0 || found == nullptr || found->*field == nullptr)
             return {};
-        return found->pw_dir;
+        return found->*field;
     }
     return {};
 }
@@ -97,7 +98,14 @@ std::string absolutePathTidied(std::string path) {
 
 std::string homeDirectory() {
     const std::string fromVariable = absolutePathTidied(environmentValue("HOME").value_or(""));
-    return fromVariable.empty() ? absolutePathTidied(homeFromUserDatabase()) : fromVariable;
+    return fromVariable.empty() ? absolutePathTidied(fromUserDatabase(&passwd::pw_dir))
+                                : fromVariable;
+}
+
+std::string usersShell() {
+    const std::string fromVariable = absolutePathTidied(environmentValue("SHELL").value_or(""));
+    return fromVariable.empty() ? absolutePathTidied(fromUserDatabase(&passwd::pw_shell))
+                                : fromVariable;
 }
 
 std::string inHomeDirectory(std::string_view tail) {

@@ -1,5 +1,5 @@
-// The home directory, the few file-system questions the setup asks, and the moments that file
-// times and the log's time stamps are given in.
+// The home directory and the user's shell, the few file-system questions the setup asks, and the
+// moments that file times and the log's time stamps are given in.
 #pragma once
 
 #include <chrono>
@@ -21,6 +21,10 @@ std::string localTimestamp(Moment moment);
 // HOME when it holds an absolute path, else the user database's entry when that is absolute,
 // without trailing slashes ("/" stays); empty when neither gives one. Read at each call.
 std::string homeDirectory();
+
+// The user's shell: SHELL when it holds an absolute path, else the user database's entry when
+// that is absolute; empty when neither gives one. Read at each call.
+std::string usersShell();
 
 // The path without its trailing slashes ("/" stays) when it is absolute; else empty: the one
 // place paths from settings and the environment are tidied.

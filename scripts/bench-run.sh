@@ -3,7 +3,7 @@
 # sandbox, with the tool already installed and every stand-in instant, side by side in one
 # run: the installer's wall time (TOVIK_INSTALL_QUIT=1) minus that of a bare Qt window, which
 # is what the toolkit alone costs, against the same command lines run one after another
-# through `zsh -lc` by a plain script. Prints the medians and the ratio (target <= 1.2). A
+# through `zsh -lc` by a plain script (and the question to a new Terminal window's zsh). Prints the medians and the ratio (target <= 1.2). A
 # fourth row, the bare window with one plain label, shows what the toolkit's first text costs
 # by itself (font configuration, font files, shaping), which the bare window never pays.
 # Runs on Qt's offscreen platform, then in a real X window under Xvfb.

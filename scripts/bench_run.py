@@ -14,7 +14,8 @@ store_app = re.search(r'TOVIK_STORE_APP_VALUE "([^"]*)"',
 os.makedirs(os.path.dirname(tool), exist_ok=True)
 shutil.copy("tests/standins/tovik", tool)
 os.chmod(tool, 0o755)
-env = dict(os.environ, QT_QPA_PLATFORM=platform, TOVIK_INSTALL_QUIT="1")
+# The shell a new Terminal window starts, which the installer asks once the steps are done.
+env = dict(os.environ, QT_QPA_PLATFORM=platform, TOVIK_INSTALL_QUIT="1", SHELL="/bin/zsh")
 
 def timed(run):
     shutil.rmtree(desktop, ignore_errors=True)
@@ -41,6 +42,8 @@ def script():
         zsh(f"{quoted} {words}")
     pair = shlex.quote(glob.glob(desktop + "/*.tovikpair")[0])
     zsh(f"gtk-launch {shlex.quote(store_app)} {pair} || xdg-open {pair}")
+    subprocess.run(["/bin/zsh", "-ic", "/bin/sh -c 'command -v tovik'"], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 candidates = {
     "installer": program([build + "/entry/tovik-installer"]),

@@ -20,9 +20,9 @@ inline constexpr std::array<std::string_view, 2> homeLocations = {
     "/.tovik/bin/tovik",
 };
 
-// The answer goes to a descriptor of its own (shell/shell.h, ShellOptions::withAnswer), apart from
-// what the login shell's start-up files print.
-inline constexpr std::string_view lookUpCommand = "command -v tovik >&3";
+// Asked of a shell (setup/locator.h sends its answer to a descriptor of its own, behind a
+// marker).
+inline constexpr std::string_view lookUpCommand = "command -v tovik";
 
 inline constexpr std::string_view agentUpAtLogin = "agent up --at-login";
 inline constexpr std::string_view agentTrackEnable = "agent track enable";

@@ -11,6 +11,11 @@ ShellResult Effects::askShell(const std::string& commandLine) {
     return ::shell(commandLine, observer_, {.withAnswer = true});
 }
 
+ShellResult Effects::askShellAs(ShellOptions how, const std::string& commandLine) {
+    how.withAnswer = true;
+    return ::shell(commandLine, observer_, how);
+}
+
 std::vector<std::string> Effects::systemWideLocations() {
     return {contract::systemWideLocations.begin(), contract::systemWideLocations.end()};
 }

@@ -21,6 +21,9 @@ class Effects {
     virtual ShellResult shell(const std::string& commandLine);
     // The same with its answer on a descriptor of its own (ShellOptions::withAnswer).
     virtual ShellResult askShell(const std::string& commandLine);
+    // The same through the program, with the flags and the time limit that `how` names (the
+    // shell a new Terminal window starts, as it starts it).
+    virtual ShellResult askShellAs(ShellOptions how, const std::string& commandLine);
     // The system-wide install locations, in the order they are tried.
     virtual std::vector<std::string> systemWideLocations();
     // Where a pair file may be written (setup/pair_file.h), read afresh at each call.

@@ -6,6 +6,8 @@
 #include "setup/flags.h"
 #include "shell/shell.h"
 
+#include <cstdio>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -28,9 +30,9 @@ bool namesTheTool(std::string_view line) {
            platform::isExecutableFile(std::string(line));
 }
 
-// The answer stands alone on its own descriptor. `command -v` prints one line; it names the
-// tool only when it is what that prints for a program (an alias or a function is no file to
-// run): an absolute path to an executable file of the tool's name.
+// `command -v` prints one line; it names the tool only when it is what that prints for a
+// program (an alias or a function is no file to run): an absolute path to an executable file
+// of the tool's name.
 std::optional<std::string> pathFromAnswer(std::string_view answer) {
     answer = trimSpaceAndLineBreaks(answer);
     const std::string_view line = trimSpaceAndLineBreaks(answer.substr(0, answer.find('\n')));
@@ -39,7 +41,33 @@ std::optional<std::string> pathFromAnswer(std::string_view answer) {
     return std::string(line);
 }
 
+// Sixteen hexadecimal digits no start-up file can guess.
+std::string freshMarker() {
+    std::random_device source;
+    const unsigned long long value = (static_cast<unsigned long long>(source()) << 32) ^
+                                     static_cast<unsigned long long>(source());
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", value);
+    return std::string(contract::toolName) + "-look-up-" + digits;
+}
+
 } // namespace
+
+LookUp newLookUp() {
+    LookUp lookUp{{}, freshMarker()};
+    // Double quotes only, so that the line stays one word when it is quoted for another shell.
+    lookUp.commandLine = "printf \"%s\\n%s\\n\" " + lookUp.marker + " \"$(" +
+                         std::string(contract::lookUpCommand) + ")\" >&3";
+    return lookUp;
+}
+
+std::optional<std::string> answerTo(const LookUp& lookUp, std::string_view written) {
+    const std::string markerLine = lookUp.marker + "\n";
+    const std::size_t at = written.rfind(markerLine);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return std::string(written.substr(at + markerLine.size()));
+}
 
 std::optional<std::string> findTovik(Effects& effects) {
     const bool fresh = platform::environmentFlag(flags::fresh);
@@ -48,5 +76,7 @@ std::optional<std::string> findTovik(Effects& effects) {
             return candidate;
     if (fresh)
         return std::nullopt;
-    return pathFromAnswer(effects.askShell(std::string(contract::lookUpCommand)).answer);
+    const LookUp lookUp = newLookUp();
+    const std::string written = effects.askShell(lookUp.commandLine).answer;
+    return pathFromAnswer(answerTo(lookUp, written).value_or(""));
 }

@@ -7,6 +7,7 @@
 #include "setup/flags.h"
 #include "setup/install_settings.h"
 #include "setup/locator.h"
+#include "setup/new_terminal.h"
 #include "setup/notes.h"
 #include "setup/opener.h"
 #include "setup/pair_file.h"
@@ -90,6 +91,13 @@ StepOutcome getTool(const ToolPath& toolPath, const SystemProxyUse& systemProxy,
     return {false, said.empty() ? "the install script ran, but tovik is still missing" : said};
 }
 
+// The tool is found without asking a new Terminal window's shell: whether that finds it is asked
+// only once the run has done its job.
+std::optional<PathAdvice> howANewTerminalReachesTheTool(const ToolPath& toolPath,
+                                                        Effects& effects) {
+    return pathAdviceFor(*toolPath, effects);
+}
+
 StepOutcome startAgent(const ToolPath& toolPath, Effects& effects) {
     ShellResult up = effects.shell(toolCommand(toolPath, contract::agentUpAtLogin));
     if (up.ok)
@@ -150,8 +158,9 @@ std::vector<Step> stepsFor(const SystemProxyUse& systemProxy) {
     auto toolPath = std::make_shared<std::string>();
 
     std::vector<Step> list;
-    list.push_back(
-        Step{"Get the tovik command line", std::bind_front(getTool, toolPath, systemProxy)});
+    list.push_back(Step{"Get the tovik command line",
+                        std::bind_front(getTool, toolPath, systemProxy),
+                        std::bind_front(howANewTerminalReachesTheTool, toolPath)});
     if (platform::environmentFlag(flags::only))
         return list;
     list.push_back(Step{"Start tovik, now and at login", std::bind_front(startAgent, toolPath)});

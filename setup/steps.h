@@ -5,8 +5,10 @@
 
 #include "setup/effects.h"
 #include "setup/notes.h"
+#include "setup/path_advice.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,9 @@ struct Step {
     // State that the steps of a list share (the tool's path) is captured by shared pointer, so
     // that a copy of the list shares it too.
     std::function<StepOutcome(Effects&)> run;
+    // Asked once every step of a run has succeeded, when given: what the user should know
+    // beyond "Done" (after getting the tool, how a new Terminal window reaches it), or nothing.
+    std::function<std::optional<PathAdvice>(Effects&)> onceAllDone = nullptr;
 };
 
 // With the system's proxy settings, for a failed download's note to say what they gave the

@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -57,18 +58,23 @@ void takeStatus(int status, ShellResult& result) {
     result.ok = result.exitStatus == 0;
 }
 
+using Clock = std::chrono::steady_clock;
+constexpr auto kLookWhileWaiting = std::chrono::milliseconds(20);
+
 // The shell, the one process of the command that the runner waits for. It holds its slot
 // among the running commands from its start until it has been reaped.
 class Shell {
   public:
     // Started where a stop can find its session, unless a stop has come already.
-    static std::optional<Shell> start(const std::string& program, const std::string& commandLine,
+    static std::optional<Shell> start(const ShellOptions& options, const std::string& commandLine,
                                       int output, int answer) {
         const std::optional<running_command::Slot> slot = running_command::aboutToStart();
         if (!slot)
             return std::nullopt;
         // posix_spawn takes non-const pointers for historical reasons; it does not write them.
-        char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>("-lc"),
+        const std::string& program = options.program;
+        char* const arguments[] = {const_cast<char*>(program.c_str()),
+                                   const_cast<char*>(options.flags.c_str()),
                                    const_cast<char*>(commandLine.c_str()), nullptr};
         const std::optional<pid_t> pid =
             spawn::inNewSession(program.c_str(), arguments, -1, output, answer);
@@ -81,12 +87,23 @@ class Shell {
     // Whether it has ended, without waiting; then it has been reaped and its status taken.
     bool endedYet() { return ended_ || ended(WNOHANG); }
 
-    // Waits for it and says how it ended; ok only for an exit with status 0.
-    void waitForEnd(ShellResult& result) {
+    // Waits for it and says how it ended; ok only for an exit with status 0. Past the deadline,
+    // when there is one, its session is ended first.
+    void waitForEnd(ShellResult& result, std::optional<Clock::time_point> deadline) {
+        while (deadline && !endedYet() && Clock::now() < *deadline)
+            std::this_thread::sleep_for(kLookWhileWaiting);
+        endSessionPast(deadline);
         while (!ended_)
             ended(0);
         if (status_)
             takeStatus(*status_, result);
+    }
+
+    // Kills the whole session once the deadline, when there is one, has passed, unless the
+    // shell has ended: until then its number is still its own.
+    void endSessionPast(std::optional<Clock::time_point> deadline) {
+        if (deadline && Clock::now() >= *deadline && !endedYet())
+            kill(-pid_, SIGKILL);
     }
 
   private:
@@ -166,8 +183,6 @@ void leaveDraining(int readEnd) {
 constexpr auto kLookEvery = std::chrono::milliseconds(100);
 constexpr auto kQuietGrace = std::chrono::milliseconds(100);
 constexpr auto kLongestGrace = std::chrono::milliseconds(500);
-
-using Clock = std::chrono::steady_clock;
 
 int millisecondsUntil(Clock::time_point moment) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(moment - Clock::now());
@@ -261,19 +276,21 @@ std::string fromALineStart(std::string tail) {
     return tail;
 }
 
-ShellResult run(const std::string& program, const std::string& commandLine,
-                CommandObserver* observer, bool withAnswer) {
+ShellResult run(const ShellOptions& options, const std::string& commandLine,
+                CommandObserver* observer) {
     // An argument ends at its first NUL byte: what stands before it would be a different
     // command from the one asked for, so none is run.
-    if (program.find('\0') != std::string::npos || commandLine.find('\0') != std::string::npos)
-        return couldNotStart();
+    for (const std::string* argument : {&options.program, &options.flags, &commandLine})
+        if (argument->find('\0') != std::string::npos)
+            return couldNotStart();
+    const bool withAnswer = options.withAnswer;
     keepChildStatuses();
     std::optional<Pipe> channel = openPipe();
     std::optional<Pipe> answer = withAnswer ? openPipe() : std::nullopt;
     if (!channel || (withAnswer && !answer))
         return couldNotStart();
     std::optional<Shell> shell =
-        Shell::start(program, commandLine, channel->write.get(), answer ? answer->write.get() : -1);
+        Shell::start(options, commandLine, channel->write.get(), answer ? answer->write.get() : -1);
     // From here only the child and whatever it starts hold the write ends, so end of file
     // arrives once they have all closed them.
     channel->write.close();
@@ -282,8 +299,15 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     if (!shell)
         return couldNotStart();
 
-    StreamRead read = readUntilEndOrWriterGone(
-        channel->read.get(), kKeptOutput, [&shell] { return shell->endedYet(); }, observer);
+    std::optional<Clock::time_point> deadline;
+    if (options.giveUpAfter.count() > 0)
+        deadline = Clock::now() + options.giveUpAfter;
+    const auto writerGone = [&shell, deadline] {
+        shell->endSessionPast(deadline);
+        return shell->endedYet();
+    };
+    StreamRead read =
+        readUntilEndOrWriterGone(channel->read.get(), kKeptOutput, writerGone, observer);
     ShellResult result;
     // Something the command started still holds its output: it is left running, and its
     // output is read and dropped elsewhere, so it can go on writing after the installer ends.
@@ -296,10 +320,19 @@ ShellResult run(const std::string& program, const std::string& commandLine,
     result.out = shownText(fromALineStart(std::move(read.tail)));
     // A command whose output ended before it did (it sent its output elsewhere) is waited
     // for here, and can still be stopped meanwhile.
-    shell->waitForEnd(result);
+    shell->waitForEnd(result, deadline);
     if (answer)
         result.answer = readAnswer(answer->read.get());
     return result;
+}
+
+// The command as it runs, for its observer: through another program than the login zsh, that
+// program and its flags before it, so that a log shows which shell was asked.
+std::string asItRuns(const std::string& commandLine, const ShellOptions& options) {
+    const ShellOptions usual;
+    if (options.program == usual.program && options.flags == usual.flags)
+        return commandLine;
+    return shellQuote(options.program) + " " + options.flags + " " + shellQuote(commandLine);
 }
 
 } // namespace
@@ -307,8 +340,8 @@ ShellResult run(const std::string& program, const std::string& commandLine,
 ShellResult shell(const std::string& commandLine, CommandObserver* observer,
                   const ShellOptions& options) {
     if (observer != nullptr)
-        observer->commandStarted(commandLine);
-    ShellResult result = run(options.program, commandLine, observer, options.withAnswer);
+        observer->commandStarted(asItRuns(commandLine, options));
+    ShellResult result = run(options, commandLine, observer);
     if (observer != nullptr)
         observer->commandEnded(result);
     return result;

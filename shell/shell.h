@@ -4,6 +4,7 @@
 // out of such output, and quotes a value as one word of a command line.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,8 @@ inline constexpr const char* kCouldNotStartShell = "could not start a shell";
 class CommandObserver {
   public:
     virtual ~CommandObserver() = default;
+    // The command line; through another program than the login zsh, that program and its
+    // flags before it (ShellOptions).
     virtual void commandStarted(const std::string& commandLine) = 0;
     // The bytes as the command wrote them, in pieces of any size.
     virtual void commandOutput(std::string_view bytes) = 0;
@@ -45,8 +48,16 @@ struct ShellOptions {
     // ShellResult::answer: nothing that a start-up file prints, whatever it holds and whenever
     // it comes, can pass for it.
     bool withAnswer = false;
-    // Another program in place of /bin/zsh, so tests can make the start fail.
+    // Another program in place of /bin/zsh: the shell a new Terminal window starts, or, in
+    // tests, one that cannot start.
     std::string program = "/bin/zsh";
+    // What the program is told before the command line: a login shell's by default; a new
+    // Terminal window's shell may be interactive too ("-ic", "-lic").
+    std::string flags = "-lc";
+    // Past this the command's whole session is killed (SIGKILL: an interactive shell ignores
+    // SIGTERM), and it ends by that signal: for a question whose answer is worth no longer wait.
+    // Zero: no limit.
+    std::chrono::milliseconds giveUpAfter{0};
 };
 
 // Runs `/bin/zsh -lc commandLine`, stdin on /dev/null, stdout and stderr into one pipe, as
@@ -55,7 +66,8 @@ struct ShellOptions {
 // what is still in flight is read for a moment and the call returns, whatever the shell started
 // that still holds the output (see outputHeldOpen). The observer, when given, follows it on the
 // calling thread. A process that ignores SIGCHLD gets it back at its default first (for the
-// whole process), so that the shell's status can be read.
+// whole process), so that the shell's status can be read. The options may name another program
+// and its flags in place of zsh's.
 ShellResult shell(const std::string& commandLine, CommandObserver* observer = nullptr,
                   const ShellOptions& options = {});
 

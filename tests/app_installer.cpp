@@ -185,25 +185,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // Trying again starts at the failed step, on the runner's own thread, with what the steps
-// before it left; the steps that succeeded are not run again.
+// before it left; the steps that succeeded are not run again. What a step has to tell once all
+// are done is asked only then, and reaches the run's end.
 TEST_F(InstallerTest, TryingAgainRunsTheFailedStepAndThoseAfterItWithWhatTheyShare) {
     auto toolPath = std::make_shared<std::string>();
     int gets = 0;
     int starts = 0;
-    const std::vector<Step> list = {Step{"get",
-                                         [toolPath, &gets](Effects&) {
-                                             ++gets;
-                                             *toolPath = "/x/tovik";
-                                             return StepOutcome{true, "here"};
-                                         }},
-                                    Step{"start", [toolPath, &starts](Effects&) {
-                                             const bool ok =
-                                                 ++starts > 1 && *toolPath == "/x/tovik";
-                                             return StepOutcome{ok, ok ? "running" : "no agent"};
-                                         }}};
+    int asked = 0;
+    const PathAdvice advice{"/x", "~/.zshrc", "export PATH=\"/x:$PATH\""};
+    const std::vector<Step> list = {
+        Step{"get",
+             [toolPath, &gets](Effects&) {
+                 ++gets;
+                 *toolPath = "/x/tovik";
+                 return StepOutcome{true, "here"};
+             },
+             [toolPath, &asked, advice](Effects&) {
+                 ++asked;
+                 return *toolPath == "/x/tovik" ? std::optional(advice) : std::nullopt;
+             }},
+        Step{"start", [toolPath, &starts](Effects&) {
+                 const bool ok = ++starts > 1 && *toolPath == "/x/tovik";
+                 return StepOutcome{ok, ok ? "running" : "no agent"};
+             }}};
     RecordingView view;
     Installer installer(view, [list] { return list; });
     ASSERT_FALSE(installer.run());
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(view.ends()[0].pathAdvice, std::nullopt);
 
     view.ends()[0].tryAgain();
     ASSERT_TRUE(view.waitForEnds(2));
@@ -215,6 +224,8 @@ TEST_F(InstallerTest, TryingAgainRunsTheFailedStepAndThoseAfterItWithWhatTheySha
     EXPECT_FALSE(view.ends()[1].tryAgain);
     EXPECT_EQ(gets, 1);
     EXPECT_EQ(starts, 2);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(view.ends()[1].pathAdvice, advice);
 }
 
 // While a step runs the view hears the last line its commands print, as a terminal shows it:

@@ -377,6 +377,49 @@ TEST_F(InstallerWindowTest, AnEmptyListShowsTheDoneLineAtOnce) {
     EXPECT_EQ(run.window->size(), QSize(460, 300));
 }
 
+// What a step has to tell once all are done stands under Done, in the final line's size: for
+// zsh and bash the line to add in monospace under its sentence, with Copy Line before Close;
+// for another shell the sentence alone, and nothing to copy.
+TEST_F(InstallerWindowTest, UnderDoneStandsWhatMakesANewTerminalWindowFindTheTool) {
+    struct Case {
+        const char* name;
+        PathAdvice advice;
+        std::string shown;
+        StatusLine::Kind kind;
+    };
+    const Case cases[] = {
+        {"zsh",
+         {"~/.tovik/bin", "~/.zshrc", "export PATH=\"$HOME/.tovik/bin:$PATH\""},
+         "tovik is in ~/.tovik/bin, where a new Terminal window does not look for it. Add this "
+         "line to ~/.zshrc, then open a new window:\nexport PATH=\"$HOME/.tovik/bin:$PATH\"",
+         StatusLine::Kind::command},
+        {"another shell",
+         {"~/.tovik/bin", "", ""},
+         "tovik is in ~/.tovik/bin, where a new Terminal window does not look for it: add that "
+         "folder to your shell's search path, then open a new window.",
+         StatusLine::Kind::label},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Step step = okStep("Get the tool", "installed");
+        step.onceAllDone = [advice = c.advice](Effects&) { return std::optional(advice); };
+        WindowRun run({step});
+        ASSERT_TRUE(run.toTheEnd());
+
+        const std::vector<SeenLine> seen = run.lines();
+        ASSERT_EQ(seen.size(), 4u);
+        expectLine(seen[2], kDone, kLabel, 12);
+        expectLine(seen[3], c.shown, kLabel, 12);
+        EXPECT_EQ(seen[3].kind, c.kind);
+        const QPushButton* copyLine = app_test::parts::copyLineButton(*run.window);
+        EXPECT_EQ(copyLine != nullptr, !c.advice.lineToAdd.empty());
+        if (copyLine != nullptr) {
+            EXPECT_LT(inWindow(copyLine).right(), inWindow(closeButton(*run.window)).left());
+        }
+        EXPECT_EQ(run.window->focusWidget(), closeButton(*run.window));
+    }
+}
+
 // A later copy's request waits while nobody listens (the running copy may still be opening its
 // window), then brings the minimized window back; a copy that hangs up without asking changes
 // nothing. The listener replaces what an ended copy left at the path with a FIFO open to its

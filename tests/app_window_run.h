@@ -82,6 +82,9 @@ inline QPushButton* closeButton(const QWidget& window) {
 inline QPushButton* copyButton(const QWidget& window) {
     return button(window, "Copy Command");
 }
+inline QPushButton* copyLineButton(const QWidget& window) {
+    return button(window, "Copy Line");
+}
 inline QPushButton* pageButton(const QWidget& window) {
     return button(window, "Open Download Page");
 }

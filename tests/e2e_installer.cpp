@@ -203,6 +203,52 @@ TEST_F(InstallerProgram, NeverRunsAnotherScriptAndSaysWhyPlainly) {
     }
 }
 
+// Without a display, after Done and before the log's path: where the tool is and the line that
+// makes a new Terminal window find it, alone on its line, when that window's shell would not
+// find it; nothing when it would. The question goes to the log with the run's commands.
+TEST_F(InstallerProgram, AfterDoneSaysWhatMakesANewTerminalFindTheToolWhenItWouldNot) {
+    const std::string line = "export PATH=\"$HOME/.tovik/bin:$PATH\"";
+    const std::string where =
+        "tovik is in ~/.tovik/bin, where a new Terminal window does not look for it";
+    struct Case {
+        const char* name;
+        std::string shell;
+        std::string bashrc;
+        std::string zshrc;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"zsh", "/bin/zsh", "", "",
+         where + ". Add this line to ~/.zshrc, then open a new window:\n" + line + "\n"},
+        {"bash", "/bin/bash", "", "",
+         where + ". Add this line to ~/.bashrc, then open a new window:\n" + line + "\n"},
+        {"another shell", "/bin/dash", "", "",
+         where + ": add that folder to your shell's search path, then open a new window.\n"},
+        {"zsh finds it", "/bin/zsh", "", line, ""},
+        {"bash finds it", "/bin/bash", line, "", ""},
+    };
+    sandbox.placeTool(homeTool);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::writeFile(sandbox.home + "/.bashrc", c.bashrc + "\n");
+        fixtures::writeFile(sandbox.home + "/.zshrc", c.zshrc + "\n");
+        InstallerRun run = runInstaller(sandbox, {{"QT_QPA_PLATFORM", ""},
+                                                  {"SHELL", c.shell},
+                                                  {"TOVIK_INSTALL_ONLY", "1"},
+                                                  {"TOVIK_INSTALL_FRESH", "1"}});
+
+        EXPECT_EQ(run.status, 0) << run.out;
+        const std::string logPath = sandbox.home + "/.local/state/tovik-installer/install.log";
+        EXPECT_EQ(run.out, "\u2713  Get the tovik command line \u2014 already here: " + homeTool +
+                               "\nDone.\n" + c.said + "Log: " + logPath + "\n");
+        const std::string log = sandbox.log();
+        const std::size_t asked =
+            log.find("== Get the tovik command line, once every step is done\n");
+        ASSERT_NE(asked, std::string::npos) << log;
+        EXPECT_NE(log.find("command -v tovik", asked), std::string::npos) << log;
+    }
+}
+
 // A download that fails on the way says what failed and what to check first, on standard
 // output as in the window; the command for Terminal stays where a Terminal may fare better,
 // and goes where it would fetch the same missing address. The script never runs.

@@ -68,6 +68,8 @@ class Sandbox {
             {"TOVIK_STANDIN_RECORD", record},
             {"QT_QPA_PLATFORM", "offscreen"},
             {"TOVIK_INSTALL_QUIT", "1"},
+            // The shell a new Terminal window starts, whatever the test's own user has.
+            {"SHELL", "/bin/zsh"},
         };
         for (const auto& [name, value] : extra)
             vars[name] = value;

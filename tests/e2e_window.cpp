@@ -7,7 +7,10 @@
 #include "fixtures/standins.h"
 #include "setup/install_settings.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -83,21 +86,55 @@ void expectLines(const std::vector<Line>& seen, const std::vector<Line>& expecte
     }
 }
 
+// The sandbox's new Terminal window (zsh) does not look in ~/.tovik/bin, where the tool goes.
+const std::string pathAdvice =
+    "tovik is in ~/.tovik/bin, where a new Terminal window does not look for it. Add this line to "
+    "~/.zshrc, then open a new window:";
+const std::string lineToAdd = "export PATH=\"$HOME/.tovik/bin:$PATH\"";
+
 TEST_F(WindowRun, AWholeRunTicksEveryStep) {
-    std::vector<Line> seen = runInWindow({{"TOVIK_STANDIN_FAIL_TRACK", "1"}});
-    expectLines(seen, {
-                          {"\u2713  Get the tovik command line", label},
-                          {"installed: " + sandbox.home + "/.tovik/bin/tovik", grey},
-                          {"\u2713  Start tovik, now and at login", label},
-                          {"running", grey},
-                          {"\u2713  Feed the board from Claude Code", label},
-                          {"skipped: tovik: could not install the Claude Code hooks "
-                           "(failing on request: TOVIK_STANDIN_FAIL_TRACK)",
-                           grey},
-                          {"\u2713  Pair the Tovik app with it", label},
-                          {"the Tovik app asks you to confirm", grey},
-                          {"Done. You can close this window.", label},
-                      });
+    auto environment = sandboxEnvironment({{"TOVIK_STANDIN_FAIL_TRACK", "1"}});
+    app_test::WindowRun run{Installer::StepSource(steps)};
+    ASSERT_TRUE(run.toTheEnd());
+    expectLines(linesOf(run), {
+                                  {"\u2713  Get the tovik command line", label},
+                                  {"installed: " + sandbox.home + "/.tovik/bin/tovik", grey},
+                                  {"\u2713  Start tovik, now and at login", label},
+                                  {"running", grey},
+                                  {"\u2713  Feed the board from Claude Code", label},
+                                  {"skipped: tovik: could not install the Claude Code hooks "
+                                   "(failing on request: TOVIK_STANDIN_FAIL_TRACK)",
+                                   grey},
+                                  {"\u2713  Pair the Tovik app with it", label},
+                                  {"the Tovik app asks you to confirm", grey},
+                                  {"Done. You can close this window.", label},
+                                  {pathAdvice + "\n" + lineToAdd, label, Kind::command},
+                              });
+
+    // The line alone, ready to paste.
+    ui::InstallerWindow& window = *run.window;
+    QPushButton* copyLine = copyLineButton(window);
+    ASSERT_NE(copyLine, nullptr);
+    EXPECT_EQ(copyButton(window), nullptr);
+    QGuiApplication::clipboard()->clear();
+    copyLine->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), lineToAdd);
+    EXPECT_EQ(copyLine->text(), "Copied");
+    EXPECT_EQ(window.focusWidget(), closeButton(window)) << "Close keeps the keyboard";
+}
+
+// Once the sandbox's zsh looks in the tool's folder, nothing is added to Done, nor offered.
+TEST_F(WindowRun, AWholeRunWhoseToolANewTerminalFindsEndsWithDoneAlone) {
+    fixtures::writeFile(sandbox.home + "/.zshrc", lineToAdd + "\n");
+    auto environment = sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}});
+    app_test::WindowRun run{Installer::StepSource(steps)};
+    ASSERT_TRUE(run.toTheEnd());
+    expectLines(linesOf(run), {
+                                  {"\u2713  Get the tovik command line", label},
+                                  {"installed: " + sandbox.home + "/.tovik/bin/tovik", grey},
+                                  {"Done. You can close this window.", label},
+                              });
+    EXPECT_EQ(copyLineButton(*run.window), nullptr);
 }
 
 TEST_F(WindowRun, AFailedStepStopsWithItsReasonAndTheCommandForTerminal) {
@@ -187,6 +224,7 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
                                       {"\u2713  Get the tovik command line", label},
                                       {"installed: " + sandbox.home + "/.tovik/bin/tovik", grey},
                                       {"Done. You can close this window.", label},
+                                      {pathAdvice + "\n" + lineToAdd, label, Kind::command},
                                   });
         EXPECT_EQ(window.exitStatus(), 0);
         std::filesystem::remove_all(sandbox.home + "/.tovik");

@@ -201,6 +201,12 @@ TEST_F(Locator, TakesTheShellsAnswerAloneWhenItNamesTheToolsExecutableFile) {
          "{ sleep 0.3; print ~/other/tovik } &\n", "", "@"},
         {"background job prints a tool, none on the path", std::nullopt, 0,
          "{ sleep 0.3; print ~/other/tovik } &\n", "", std::nullopt},
+        // A start-up file may write on the answer's own descriptor too: that is no answer.
+        {"start-up file writes a tool to descriptor 3", std::nullopt, 0, "",
+         "print -u3 ~/other/tovik\n", "@"},
+        {"start-up file writes a tool to descriptor 3, none on the path", std::nullopt, 0,
+         "print -u3 ~/other/tovik\n", "", std::nullopt},
+        {"start-up file closes descriptor 3", std::nullopt, 0, "exec 3>&-\n", "", std::nullopt},
     };
     writeFile(home.path() + "/other/tovik", standIn, 0755);
     for (const Case& c : cases) {

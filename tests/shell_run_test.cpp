@@ -119,6 +119,11 @@ TEST(Shell, ReportsToItsOwnObserverAsTheCommandRuns) {
               "start print one; sleep 0.2; print -n $'two\\xff'; exit 4\none\ntwo\xff"
               "end 4\n");
     EXPECT_GE(recorder.pieces, 2);
+
+    // Through another shell, which is named with its flags.
+    Recorder other;
+    shell("echo hi", &other, {.program = "/bin/sh", .flags = "-c"});
+    EXPECT_EQ(other.seen, "start '/bin/sh' -c 'echo hi'\nhi\nend 0\n");
 }
 
 TEST(Shell, InheritsEnvironmentAndWorkingDirectory) {
@@ -217,6 +222,33 @@ TEST(Shell, DoesNotWaitForBackgroundJobWithOutputElsewhere) {
     // Still running, so shell came back without waiting for it.
     EXPECT_EQ(kill(sleeper, 0), 0);
     kill(sleeper, SIGKILL);
+}
+
+// Past its time limit the whole session goes, a shell that ignores SIGTERM and a command that
+// sent its output elsewhere included; a command within its limit is left alone.
+TEST(Shell, ATimeLimitEndsTheWholeSessionOnceItHasPassed) {
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* name;
+        const char* commandLine;
+        bool ended;
+    };
+    const Case cases[] = {
+        {"output held", "sleep 30", true},
+        {"output elsewhere", "exec >/dev/null 2>&1; sleep 30", true},
+        {"SIGTERM ignored, as an interactive shell does", "trap '' TERM; sleep 30; sleep 30", true},
+        {"within the limit", "sleep 0.1; print done", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        ShellResult result = shell(c.commandLine, nullptr, {.giveUpAfter = 700ms});
+        const auto taken = std::chrono::steady_clock::now() - start;
+
+        EXPECT_LT(taken, 5s);
+        EXPECT_EQ(result.signal, c.ended ? SIGKILL : 0);
+        EXPECT_EQ(result.ok, !c.ended) << result.out;
+    }
 }
 
 TEST(Shell, ProgramThatCannotStartIsReportedAsSuch) {

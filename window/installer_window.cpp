@@ -55,6 +55,7 @@ constexpr const char* kHeading = "Setting up tovik on this computer";
 constexpr const char* kCancelTitle = "Cancel";
 constexpr const char* kCloseTitle = "Close";
 constexpr const char* kCopyTitle = "Copy Command";
+constexpr const char* kCopyLineTitle = "Copy Line";
 constexpr const char* kCopiedTitle = "Copied";
 constexpr const char* kPageTitle = "Open Download Page";
 constexpr const char* kDetailsTitle = "Details";
@@ -294,6 +295,9 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
                       kNoteSize, LineColor::label);
     // Above the buttons, out of the scroll area: always in sight.
     afterRun_.push_back(addLine(layout_, layout_->indexOf(scroll_) + 1, final));
+    if (end.pathAdvice)
+        afterRun_.push_back(
+            addLine(layout_, layout_->indexOf(final) + 1, makePathAdviceLine(*end.pathAdvice)));
     if (closesWhenRunEnds_) {
         accept();
         return;
@@ -328,17 +332,22 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
         afterRun_.push_back(button);
         return button;
     };
+    // Puts the text on the clipboard and says so for a moment.
+    const auto offerCopy = [&offer](const char* title, const std::string& text) {
+        QPushButton* copy = offer(title);
+        // Saying "Copied" leaves it as wide as it was.
+        copy->setMinimumWidth(copy->sizeHint().width());
+        connect(copy, &QPushButton::clicked, copy, [copy, title, copied = qtText(text)] {
+            QGuiApplication::clipboard()->setText(copied);
+            copy->setText(kCopiedTitle);
+            QTimer::singleShot(kCopiedMs, copy, [copy, title] { copy->setText(title); });
+        });
+    };
+    if (end.pathAdvice && !end.pathAdvice->lineToAdd.empty())
+        offerCopy(kCopyLineTitle, end.pathAdvice->lineToAdd);
     if (!end.allDone()) {
         if (!end.terminalCommand.empty()) {
-            QPushButton* copy = offer(kCopyTitle);
-            // Saying "Copied" leaves it as wide as it was.
-            copy->setMinimumWidth(copy->sizeHint().width());
-            connect(copy, &QPushButton::clicked, this,
-                    [copy, command = qtText(end.terminalCommand)] {
-                        QGuiApplication::clipboard()->setText(command);
-                        copy->setText(kCopiedTitle);
-                        QTimer::singleShot(kCopiedMs, copy, [copy] { copy->setText(kCopyTitle); });
-                    });
+            offerCopy(kCopyTitle, end.terminalCommand);
         } else if (end.openDownloadPage) {
             // Where the command for Terminal would fetch the same script again.
             connect(offer(kPageTitle), &QPushButton::clicked, this,
@@ -367,6 +376,14 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
     cancel_->hide();
     if (focusFree)
         close->setFocus();
+}
+
+StatusLine* InstallerWindow::makePathAdviceLine(const PathAdvice& advice) const {
+    const std::string sentence = final_lines::pathAdviceSentence(advice);
+    if (advice.lineToAdd.empty())
+        return newLine(sentence, kNoteSize, LineColor::label);
+    return makeTerminalLine(qtText(sentence), qtText(advice.lineToAdd), fontOfSize(kNoteSize),
+                            wrapWidth_);
 }
 
 QWidget* InstallerWindow::makeDetails(const RunEnd& end) {

@@ -102,12 +102,16 @@ class InstallerWindow final : public QDialog, public RunView {
     // The final line and the buttons that follow it, as one sentence for assistive
     // technologies.
     void announceRunEnd(const StatusLine& finalLine);
-    // In Cancel's place: Close, and after a failure Copy Command (or, when the command would
+    // In Cancel's place: Close, after Done with a line for a start-up file Copy Line, and
+    // after a failure Copy Command (or, when the command would
     // not help, the download page's button, if there is a page), Details, and Try Again when
     // the failed step can be run again.
     void offerActionsAfterRun(const RunEnd& end);
     // Back to the state of a run going on: the actions after the run give way to Cancel.
     void takeAwayActionsAfterRun();
+    // Under the Done line: where the tool is and what makes a new Terminal window find it, the
+    // line to add in monospace on its own, as the command for Terminal is shown.
+    StatusLine* makePathAdviceLine(const PathAdvice& advice) const;
     // The details panel, hidden until Details shows it.
     QWidget* makeDetails(const RunEnd& end);
     // Keeps the width, grows taller for the lines up to the screen's available height (the

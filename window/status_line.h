@@ -21,8 +21,8 @@ class StatusLine : public QTextEdit {
     Q_OBJECT
 
   public:
-    // The command line is the final line after a run that did not finish
-    // (makeTerminalLine); every other line is a label.
+    // The command line is the final line after a run that did not finish, or the line for a
+    // start-up file after Done (makeTerminalLine); every other line is a label.
     enum class Kind { label, command };
 
     StatusLine(const QString& text, const QFont& font, LineColor color, int wrapWidth,
@@ -54,10 +54,10 @@ class StatusLine : public QTextEdit {
 QColor resolvedColor(LineColor color, const QPalette& palette);
 
 // The final line after a run that did not finish: a sentence, and under it the command for
-// Terminal in a monospace font, wrapped only at its spaces (inside a word only when the word
-// is longer than a line). One line to assistive technologies, as to the user; whatever is
-// copied out of it is the text exactly. Its widget belongs to whoever it is given to. text()
-// is the sentence, a line break, and the command.
+// Terminal (or, after Done, the line to add to a start-up file) in a monospace font, wrapped only
+// at its spaces (inside a word only when the word is longer than a line). One line to assistive
+// technologies, as to the user; whatever is copied out of it is the text exactly. Its widget
+// belongs to whoever it is given to. text() is the sentence, a line break, and the command.
 StatusLine* makeTerminalLine(const QString& sentence, const QString& command, const QFont& font,
                              int wrapWidth);
 
