@@ -82,7 +82,8 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
         end.outcome = RunEnd::Outcome::needsNetwork;
         break;
     }
-    end.details = recorder_.details;
+    // Nothing reads them again: the next step starts them afresh.
+    end.details = std::move(recorder_.details);
     end.tryAgain = [this, failed] { tryAgainFrom(failed); };
     return end;
 }
@@ -108,7 +109,7 @@ void Installer::Recorder::commandEnded(const ShellResult& result) {
         details += shownText(head);
         details += shownText(rest);
     } else {
-        details += shownText(head + rest);
+        details += shownText(head, rest);
     }
     if (!details.ends_with('\n'))
         details += '\n';
