@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -188,6 +187,7 @@ void appendUtf8(std::string& text, char32_t code) {
 class Line {
   public:
     bool empty() const { return cells_.empty(); }
+    std::size_t size() const { return cells_.size(); }
 
     bool hasText() const {
         return std::any_of(cells_.begin(), cells_.end(), [](Cell cell) { return cell != kBlank; });
@@ -420,7 +420,10 @@ class Screen {
   public:
     // Lines that scroll off go to `shown`; with nothing, they are dropped, as the alternate
     // screen's are.
-    explicit Screen(Shown* shown) : shown_(shown), lines_(kShownRows) {}
+    explicit Screen(Shown* shown) : shown_(shown), lines_(kShownRows) {
+        for (std::size_t row = 0; row < kShownRows; ++row)
+            order_[row] = static_cast<std::uint16_t>(row);
+    }
 
     // Blank again, with the cursor at `start`, as a screen entered afresh.
     void reset(Cursor start) {
@@ -431,11 +434,11 @@ class Screen {
 
     // A character (its code point for the cell, its UTF-8 for a mark), `width` columns wide.
     void write(Cell character, std::string_view text, int width) {
-        Line& line = lines_[cursor.row];
+        Line& here = line(cursor.row);
         used_ = std::max(used_, cursor.row + 1);
         if (width == 0)
-            return line.join(cursor.column, text);
-        line.write(cursor.column, character, static_cast<std::size_t>(width));
+            return here.join(cursor.column, text);
+        here.write(cursor.column, character, static_cast<std::size_t>(width));
         cursor.column += static_cast<std::size_t>(width);
     }
 
@@ -447,7 +450,7 @@ class Screen {
         if (count == 0)
             return;
         used_ = std::max(used_, cursor.row + 1);
-        lines_[cursor.row].write(cursor.column, character, columns, count);
+        line(cursor.row).write(cursor.column, character, columns, count);
         cursor.column += columns * count;
     }
 
@@ -470,10 +473,9 @@ class Screen {
             return;
         }
         if (shown_ != nullptr)
-            finish(lines_.front());
-        lines_.push_back(std::move(lines_.front()));
-        lines_.pop_front();
-        lines_.back().clear();
+            finish(line(0));
+        line(0).clear();
+        std::rotate(order_.begin(), order_.begin() + 1, order_.end());
         used_ = used_ > 0 ? used_ - 1 : 0;
     }
 
@@ -488,13 +490,14 @@ class Screen {
 
     // EL: 0 from the cursor on, 1 up to the cursor and the cell under it, 2 all of the line.
     void eraseInLine(std::size_t mode) {
-        Line& line = lines_[cursor.row];
+        Line& here = line(cursor.row);
         if (mode == 0)
-            line.blank(cursor.column, SIZE_MAX);
+            here.blank(cursor.column, SIZE_MAX);
         else if (mode == 1)
-            line.blank(0, cursor.column + 1);
+            here.blank(0, cursor.column + 1);
         else if (mode == 2)
-            line.clear();
+            here.clear();
+        keepCursorOnItsText();
     }
 
     // ED, the same for the whole screen, the lines below or above the cursor's erased whole.
@@ -507,6 +510,7 @@ class Screen {
             eraseInLine(1);
         } else if (mode == 2) {
             clearRows(0, kShownRows);
+            keepCursorOnItsText();
         }
     }
 
@@ -514,52 +518,37 @@ class Screen {
     // which only text written there takes it to, they do nothing.
     void eraseCharacters(std::size_t count) {
         if (cursor.column < kShownColumns)
-            lines_[cursor.row].blank(cursor.column, std::min(cursor.column + count, kShownColumns));
+            line(cursor.row).blank(cursor.column, std::min(cursor.column + count, kShownColumns));
     }
     void insertBlanks(std::size_t count) {
         if (cursor.column < kShownColumns)
-            lines_[cursor.row].insertBlanks(cursor.column, count);
+            line(cursor.row).insertBlanks(cursor.column, count);
     }
     void deleteCharacters(std::size_t count) {
         if (cursor.column < kShownColumns)
-            lines_[cursor.row].deleteCharacters(cursor.column, count);
+            line(cursor.row).deleteCharacters(cursor.column, count);
     }
 
-    // The lines from the row down move by `count`; those pushed off the bottom are lost. Only
-    // the lines in use move, each into one left empty.
+    // The lines from the row down move by `count`; those pushed off the bottom are lost.
     void insertLines(std::size_t row, std::size_t count) {
-        if (row >= used_)
-            return;
-        count = std::min(count, kShownRows - row);
-        for (std::size_t r = std::max(row, kShownRows - count); r < used_; ++r)
-            lines_[r].clear();
-        for (std::size_t r = std::min(used_, kShownRows - count); r-- > row;)
-            std::swap(lines_[r], lines_[r + count]);
-        used_ = std::min(used_ + count, kShownRows);
-        leaveEmptyRowsOut();
+        moveLinesDown(row, count);
+        keepCursorOnItsText(row);
     }
 
     void deleteLines(std::size_t row, std::size_t count) {
-        if (row >= used_)
-            return;
-        count = std::min(count, kShownRows - row);
-        for (std::size_t r = row; r < std::min(row + count, used_); ++r)
-            lines_[r].clear();
-        for (std::size_t r = row; r + count < used_; ++r)
-            std::swap(lines_[r], lines_[r + count]);
-        used_ = used_ > row + count ? used_ - count : row;
-        leaveEmptyRowsOut();
+        moveLinesUp(row, count);
+        keepCursorOnItsText(row);
     }
 
     // The lines on the screen to the text, whatever its budget: they are the output's last
     // state. Whether the cursor stands below the last with text, where a terminal would go on
     // with a line of its own.
     bool finish() {
-        const bool below = std::none_of(lines_.begin() + static_cast<std::ptrdiff_t>(cursor.row),
-                                        lines_.begin() + static_cast<std::ptrdiff_t>(used_),
-                                        [](const Line& line) { return line.hasText(); });
+        bool below = true;
+        for (std::size_t row = cursor.row; row < used_; ++row)
+            below = below && !line(row).hasText();
         for (std::size_t row = 0; row < used_; ++row) {
-            lines_[row].appendTo(shown_->text);
+            line(row).appendTo(shown_->text);
             shown_->text += '\n';
         }
         return below;
@@ -570,6 +559,33 @@ class Screen {
     Cursor saved;
 
   private:
+    Line& line(std::size_t row) { return lines_[order_[row]]; }
+
+    // Only the lines in use move, each into one left empty.
+    void moveLinesDown(std::size_t row, std::size_t count) {
+        if (row >= used_)
+            return;
+        count = std::min(count, kShownRows - row);
+        for (std::size_t r = std::max(row, kShownRows - count); r < used_; ++r)
+            line(r).clear();
+        std::rotate(order_.begin() + static_cast<std::ptrdiff_t>(row),
+                    order_.end() - static_cast<std::ptrdiff_t>(count), order_.end());
+        used_ = std::min(used_ + count, kShownRows);
+        leaveEmptyRowsOut();
+    }
+
+    void moveLinesUp(std::size_t row, std::size_t count) {
+        if (row >= used_)
+            return;
+        count = std::min(count, kShownRows - row);
+        for (std::size_t r = row; r < std::min(row + count, used_); ++r)
+            line(r).clear();
+        std::rotate(order_.begin() + static_cast<std::ptrdiff_t>(row),
+                    order_.begin() + static_cast<std::ptrdiff_t>(row + count), order_.end());
+        used_ = used_ > row + count ? used_ - count : row;
+        leaveEmptyRowsOut();
+    }
+
     // A line that left the screen, while the budget holds, and once it is spent no other:
     // the text keeps its order, and says where lines went.
     void finish(const Line& line) {
@@ -581,22 +597,32 @@ class Screen {
         }
     }
 
+    // A cursor past the last column stands on text written up to it, so that writing there
+    // never makes a line of blanks: once that text is erased, or another line takes its
+    // place, the cursor comes back to the last column. `changed` is the first row whose line
+    // has changed.
+    void keepCursorOnItsText(std::size_t changed = 0) {
+        if (cursor.row >= changed)
+            cursor.column = std::min(cursor.column, std::max(kLastColumn, line(cursor.row).size()));
+    }
+
     // Each row it passes was counted in once, so it costs nothing over all.
     void leaveEmptyRowsOut() {
-        while (used_ > 0 && lines_[used_ - 1].empty())
+        while (used_ > 0 && line(used_ - 1).empty())
             --used_;
     }
 
     void clearRows(std::size_t from, std::size_t to) {
         for (std::size_t row = from; row < std::min(to, used_); ++row)
-            lines_[row].clear();
+            line(row).clear();
         if (to >= used_)
             used_ = std::min(used_, from);
     }
 
     Shown* shown_;
-    // The top row first: a line that scrolls off leaves from the front.
-    std::deque<Line> lines_;
+    std::vector<Line> lines_;
+    // The line of each row, the top row first: moving lines moves only their numbers.
+    std::array<std::uint16_t, kShownRows> order_;
     // The rows from this one down are empty.
     std::size_t used_ = 0;
 };
