@@ -147,12 +147,14 @@ constexpr std::size_t kLastColumn = kShownColumns - 1;
 
 // What a column of a line holds: a character's code point (a space where nothing was written
 // or it was erased), the right half of a wide character, or the number of a character with
-// the marks that joined it, whose text the line keeps aside. Four bytes a column, so that a
-// long line costs a few times its text.
+// the marks that joined it, whose text the line keeps aside. A line of characters of the
+// Basic Multilingual Plane alone, as most are, keeps two bytes a column, others four, so that
+// a long line costs a few times its text.
 using Cell = char32_t;
 constexpr Cell kBlank = U' ';
-constexpr Cell kRightHalf = 0x110000; // past the largest code point
+constexpr Cell kRightHalf = 0xDFFF;   // a surrogate, never a character of its own
 constexpr Cell kCluster = 0x80000000; // with the number of the cluster in the bits below
+constexpr Cell kLargestNarrow = 0xFFFF;
 
 bool isCluster(Cell cell) {
     return (cell & kCluster) != 0;
@@ -182,32 +184,113 @@ void appendUtf8(std::string& text, char32_t code) {
     text.append(bytes, length);
 }
 
+// The cells of a line, two or four bytes each, and what is done to them.
+template <typename Stored> class Cells {
+  public:
+    std::vector<Stored> cells;
+
+    Cell at(std::size_t column) const { return cells[column]; }
+
+    bool hasText() const {
+        return std::any_of(cells.begin(), cells.end(), [](Stored cell) { return cell != kBlank; });
+    }
+
+    // The number of cells up to the last that is not blank.
+    std::size_t textEnd() const {
+        const auto last =
+            std::find_if(cells.rbegin(), cells.rend(), [](Stored cell) { return cell != kBlank; });
+        return static_cast<std::size_t>(cells.rend() - last);
+    }
+
+    void write(std::size_t column, Cell character, std::size_t width, std::size_t count) {
+        const std::size_t end = column + width * count;
+        if (cells.size() < end)
+            cells.resize(end, kBlank);
+        splitAt(column);
+        splitAt(end);
+        if (width == 1) {
+            std::fill(begin(column), begin(end), static_cast<Stored>(character));
+        } else {
+            for (std::size_t at = column; at < end; at += 2) {
+                cells[at] = static_cast<Stored>(character);
+                cells[at + 1] = kRightHalf;
+            }
+        }
+    }
+
+    void fill(std::size_t from, std::size_t to) { std::fill(begin(from), begin(to), kBlank); }
+
+    // See Line::insertBlanks.
+    void insertBlanks(std::size_t column, std::size_t count) {
+        splitAt(column);
+        splitAt(kShownColumns);
+        const std::size_t end = std::min(cells.size(), kShownColumns);
+        count = std::min(count, kShownColumns - column);
+        const std::size_t kept = std::min(end - column, kShownColumns - column - count);
+        // A wide character whose right half is pushed off goes with it.
+        const bool halfGoes =
+            kept > 0 && column + kept < cells.size() && cells[column + kept] == kRightHalf;
+        const std::size_t newEnd = column + count + kept;
+        if (cells.size() < newEnd)
+            cells.resize(newEnd, kBlank);
+        std::move_backward(begin(column), begin(column + kept), begin(column + count + kept));
+        fill(column, column + count);
+        if (halfGoes)
+            cells[newEnd - 1] = kBlank;
+    }
+
+    // See Line::deleteCharacters.
+    void deleteCharacters(std::size_t column, std::size_t count) {
+        const std::size_t end = std::min(cells.size(), kShownColumns);
+        count = std::min(count, end - column);
+        splitAt(column);
+        splitAt(column + count);
+        splitAt(kShownColumns);
+        std::move(begin(column + count), begin(end), begin(column));
+        if (end == cells.size())
+            cells.resize(end - count);
+        else
+            fill(end - count, end);
+    }
+
+    // A wide character cut at the column loses its other half too.
+    void splitAt(std::size_t column) {
+        if (column == 0 || column >= cells.size() || cells[column] != kRightHalf)
+            return;
+        cells[column - 1] = kBlank;
+        cells[column] = kBlank;
+    }
+
+  private:
+    typename std::vector<Stored>::iterator begin(std::size_t column) {
+        return cells.begin() + static_cast<std::ptrdiff_t>(column);
+    }
+};
+
 // One line of a screen, as cells. It holds cells only as far as something was written on it:
 // past its end it is blank.
 class Line {
+    // Defined first, as the members below deduce what it returns.
+    template <typename Action> decltype(auto) visit(Action&& action) {
+        return wide_ ? action(wideCells_) : action(narrowCells_);
+    }
+    template <typename Action> decltype(auto) visit(Action&& action) const {
+        return wide_ ? action(wideCells_) : action(narrowCells_);
+    }
+
   public:
-    bool empty() const { return cells_.empty(); }
-    std::size_t size() const { return cells_.size(); }
+    std::size_t size() const { return wide_ ? wideCells_.cells.size() : narrowCells_.cells.size(); }
+    bool empty() const { return size() == 0; }
 
     bool hasText() const {
-        return std::any_of(cells_.begin(), cells_.end(), [](Cell cell) { return cell != kBlank; });
+        return visit([](const auto& cells) { return cells.hasText(); });
     }
 
     // `count` characters in a row from `column`, each `width` (1 or 2) columns wide.
     void write(std::size_t column, Cell character, std::size_t width, std::size_t count = 1) {
-        const std::size_t end = column + width * count;
-        if (cells_.size() < end)
-            cells_.resize(end, kBlank);
-        splitAt(column);
-        splitAt(end);
-        if (width == 1) {
-            std::fill(cells_.begin() + column, cells_.begin() + end, character);
-        } else {
-            for (std::size_t at = column; at < end; at += 2) {
-                cells_[at] = character;
-                cells_[at + 1] = kRightHalf;
-            }
-        }
+        if (character > kLargestNarrow)
+            widen();
+        visit([&](auto& cells) { cells.write(column, character, width, count); });
         blankPrefix_ = std::min(blankPrefix_, column);
     }
 
@@ -216,15 +299,17 @@ class Line {
     void join(std::size_t column, std::string_view mark) {
         if (column == 0)
             return;
+        widen();
+        std::vector<Cell>& cells = wideCells_.cells;
         std::size_t at = column - 1;
-        if (at > 0 && at < cells_.size() && cells_[at] == kRightHalf)
+        if (at > 0 && at < cells.size() && cells[at] == kRightHalf)
             --at;
-        if (cells_.size() <= at)
-            cells_.resize(at + 1, kBlank);
-        if (cells_[at] == kRightHalf)
+        if (cells.size() <= at)
+            cells.resize(at + 1, kBlank);
+        if (cells[at] == kRightHalf)
             return;
         blankPrefix_ = std::min(blankPrefix_, at);
-        Cell& cell = cells_[at];
+        Cell& cell = cells[at];
         if (!isCluster(cell)) {
             const std::size_t offset = clusterText_.size();
             appendUtf8(clusterText_, cell);
@@ -252,27 +337,32 @@ class Line {
 
     // Blanks from `from` up to `to` (not included), or to the end.
     void blank(std::size_t from, std::size_t to) {
-        to = std::min(to, cells_.size());
+        to = std::min(to, size());
         if (from >= to)
             return;
-        splitAt(from);
-        if (to == cells_.size()) {
-            cells_.resize(from);
-            return;
-        }
-        splitAt(to);
-        // What is blank already is not blanked again: erasing up to the cursor over and over
-        // costs nothing after the first time, however far along a long line it stands.
-        if (from <= blankPrefix_) {
-            from = std::max(from, blankPrefix_);
-            blankPrefix_ = std::max(blankPrefix_, to);
-        }
-        if (from < to)
-            std::fill(cells_.begin() + from, cells_.begin() + to, kBlank);
+        visit([&](auto& cells) {
+            cells.splitAt(from);
+            if (to == cells.cells.size()) {
+                cells.cells.resize(from);
+                return;
+            }
+            cells.splitAt(to);
+            // What is blank already is not blanked again: erasing up to the cursor over and
+            // over costs nothing after the first time, however far along a long line it
+            // stands.
+            if (from <= blankPrefix_) {
+                from = std::max(from, blankPrefix_);
+                blankPrefix_ = std::max(blankPrefix_, to);
+            }
+            if (from < to)
+                cells.fill(from, to);
+        });
     }
 
     void clear() {
-        cells_.clear();
+        narrowCells_.cells.clear();
+        wideCells_.cells.clear();
+        wide_ = false;
         clusterText_.clear();
         clusters_.clear();
         blankPrefix_ = 0;
@@ -283,68 +373,35 @@ class Line {
     // move right by `count`, blanks coming in, and what is pushed past that column goes. What
     // lies past it (text written there) stays.
     void insertBlanks(std::size_t column, std::size_t count) {
-        if (column >= cells_.size())
+        if (column >= size())
             return;
-        splitAt(column);
-        splitAt(kShownColumns);
-        const std::size_t end = std::min(cells_.size(), kShownColumns);
-        count = std::min(count, kShownColumns - column);
-        const std::size_t kept = std::min(end - column, kShownColumns - column - count);
-        // A wide character whose right half is pushed off goes with it.
-        const bool halfGoes =
-            kept > 0 && column + kept < cells_.size() && cells_[column + kept] == kRightHalf;
-        const std::size_t newEnd = column + count + kept;
-        if (cells_.size() < newEnd)
-            cells_.resize(newEnd, kBlank);
-        const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(column);
-        std::move_backward(first, first + static_cast<std::ptrdiff_t>(kept),
-                           first + static_cast<std::ptrdiff_t>(count + kept));
-        std::fill(first, first + static_cast<std::ptrdiff_t>(count), kBlank);
-        if (halfGoes)
-            cells_[newEnd - 1] = kBlank;
+        visit([&](auto& cells) { cells.insertBlanks(column, count); });
         lowerBlankPrefix(column);
     }
 
     // DCH at `column`, a column of the screen: the cells after the `count` from it, up to the
     // screen's last column, move left over them, blanks coming in at that column.
     void deleteCharacters(std::size_t column, std::size_t count) {
-        if (column >= cells_.size())
+        if (column >= size())
             return;
-        const std::size_t end = std::min(cells_.size(), kShownColumns);
-        count = std::min(count, end - column);
-        splitAt(column);
-        splitAt(column + count);
-        splitAt(kShownColumns);
-        const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(column);
-        const auto last = cells_.begin() + static_cast<std::ptrdiff_t>(end);
-        std::move(first + static_cast<std::ptrdiff_t>(count), last, first);
-        if (end == cells_.size())
-            cells_.resize(end - count);
-        else
-            std::fill(last - static_cast<std::ptrdiff_t>(count), last, kBlank);
+        visit([&](auto& cells) { cells.deleteCharacters(column, count); });
         lowerBlankPrefix(column);
     }
 
     // How many bytes the line's text takes without its trailing spaces, and that text.
     std::size_t textSize() const {
-        std::size_t size = 0;
-        for (auto cell = cells_.begin(); cell != textEnd(); ++cell)
-            size += *cell == kRightHalf ? 0
-                    : isCluster(*cell)  ? clusters_[*cell & ~kCluster].length
-                                        : utf8Length(*cell);
-        return size;
+        return visit([this](const auto& cells) {
+            std::size_t size = 0;
+            for (std::size_t column = 0, end = cells.textEnd(); column < end; ++column)
+                size += cellSize(cells.at(column));
+            return size;
+        });
     }
     void appendTo(std::string& text) const {
-        for (auto cell = cells_.begin(); cell != textEnd(); ++cell) {
-            if (*cell == kRightHalf)
-                continue;
-            if (isCluster(*cell)) {
-                const Span& span = clusters_[*cell & ~kCluster];
-                text.append(clusterText_, span.offset, span.length);
-            } else {
-                appendUtf8(text, *cell);
-            }
-        }
+        visit([&](const auto& cells) {
+            for (std::size_t column = 0, end = cells.textEnd(); column < end; ++column)
+                appendCell(text, cells.at(column));
+        });
     }
 
   private:
@@ -355,17 +412,31 @@ class Line {
     };
     static constexpr std::size_t kFirstCompaction = 8192;
 
-    std::vector<Cell>::const_iterator textEnd() const {
-        return std::find_if(cells_.rbegin(), cells_.rend(), [](Cell c) { return c != kBlank; })
-            .base();
+    // From two bytes a cell to four, for good: a character past the Basic Multilingual Plane
+    // or marks have come.
+    void widen() {
+        if (wide_)
+            return;
+        std::vector<Cell>& cells = wideCells_.cells;
+        cells.assign(narrowCells_.cells.begin(), narrowCells_.cells.end());
+        narrowCells_.cells.clear();
+        wide_ = true;
     }
 
-    // A wide character cut at the column loses its other half too.
-    void splitAt(std::size_t column) {
-        if (column == 0 || column >= cells_.size() || cells_[column] != kRightHalf)
+    std::size_t cellSize(Cell cell) const {
+        return cell == kRightHalf ? 0
+               : isCluster(cell)  ? clusters_[cell & ~kCluster].length
+                                  : utf8Length(cell);
+    }
+    void appendCell(std::string& text, Cell cell) const {
+        if (cell == kRightHalf)
             return;
-        cells_[column - 1] = kBlank;
-        cells_[column] = kBlank;
+        if (isCluster(cell)) {
+            const Span& span = clusters_[cell & ~kCluster];
+            text.append(clusterText_, span.offset, span.length);
+        } else {
+            appendUtf8(text, cell);
+        }
     }
 
     // After cells moved from `column` on: what was known blank before it still is; past the
@@ -383,7 +454,7 @@ class Line {
             return;
         std::string text;
         std::vector<Span> spans;
-        for (Cell& cell : cells_) {
+        for (Cell& cell : wideCells_.cells) {
             if (!isCluster(cell))
                 continue;
             const Span span = clusters_[cell & ~kCluster];
@@ -393,11 +464,13 @@ class Line {
         }
         clusterText_ = std::move(text);
         clusters_ = std::move(spans);
-        compactAt_ = 2 * (clusterText_.size() + clusters_.size() * sizeof(Span)) + cells_.size() +
-                     kFirstCompaction;
+        compactAt_ = 2 * (clusterText_.size() + clusters_.size() * sizeof(Span)) +
+                     wideCells_.cells.size() + kFirstCompaction;
     }
 
-    std::vector<Cell> cells_;
+    Cells<char16_t> narrowCells_;
+    Cells<Cell> wideCells_;
+    bool wide_ = false;
     std::string clusterText_;
     std::vector<Span> clusters_;
     // The cells before it are blank, whatever lies after.
