@@ -204,6 +204,12 @@ template <typename Stored> class Cells {
 
     void write(std::size_t column, Cell character, std::size_t width, std::size_t count) {
         const std::size_t end = column + width * count;
+        // Most often after all there is: no cell to fill twice.
+        if (width == 1 && column >= cells.size()) {
+            cells.resize(column, kBlank);
+            cells.insert(cells.end(), count, static_cast<Stored>(character));
+            return;
+        }
         if (cells.size() < end)
             cells.resize(end, kBlank);
         splitAt(column);
