@@ -50,7 +50,7 @@ for name, what in (("Render1MiBText", "text lines"), ("Render1MiBProgress", "pro
 # in what it is given, whatever that is.
 for name, what in (("Render1MiBInserts", "blanks inserted"), ("Render1MiBErases", "erased screens"),
                    ("Render1MiBRepeats", "repeats to the margin"),
-                   ("Render1MiBOneLine", "one line, no line feed")):
+                   ("Render1MiBOneLine", "a single line")):
     ratio(f"renderer, 1 MiB of {what} / of text lines", name, "Render1MiBText", 10)
 
 ratio("lastLine: 100 MiB text / small text", "LastLine100MiB", "LastLineSmall", "~1")
