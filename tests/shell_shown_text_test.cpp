@@ -97,6 +97,13 @@ std::string csi(const std::string& sequence) {
     return ESC + "[" + sequence;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int k = 0; k < times; ++k)
+        all += text;
+    return all;
+}
+
 // What a terminal shows, in cases small enough to work out by hand.
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShownText,
@@ -176,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"OverwritingTheLeftHalf", "\u65E5\u672C\rx", "x \u672C"},
         TextCase{"OverwritingTheRightHalf", "\u65E5\u672C\r" + csi("C") + "x", " x\u672C"},
         TextCase{"ErasingFromTheRightHalf", "ab\u65E5\u672C" + csi("4G") + csi("K"), "ab"},
-        TextCase{"BackspaceOverWide", "caf\u00E9\bx \U0001F600\by", "cafx  y"}),
+        TextCase{"BackspaceOverWide", "caf\u00E9\bx \U0001F600\by", "cafx  y"},
+        // 1 byte and 31 marks of 2 fill the 64 bytes a character keeps.
+        TextCase{"MarksPastWhatACharacterKeepsGo", "e" + repeated("\u0301", 40) + "x",
+                 "e" + repeated("\u0301", 31) + "x"}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
