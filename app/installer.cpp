@@ -134,7 +134,8 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
                     platform::startThread([page = downloadPage_] { opener::openAddress(page); }));
             };
     }
-    end.details = recorder_.details;
+    // Nothing reads them again: the next step starts them afresh.
+    end.details = std::move(recorder_.details);
     end.tryAgain = [this, failed] { tryAgainFrom(failed); };
     return end;
 }
@@ -164,7 +165,7 @@ void Installer::Recorder::commandEnded(const ShellResult& result) {
         details += shownText(head);
         details += shownText(rest);
     } else {
-        details += shownText(head + rest);
+        details += shownText(head, rest);
     }
     if (!details.ends_with('\n'))
         details += '\n';

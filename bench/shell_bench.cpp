@@ -219,6 +219,47 @@ void Render1MiBProgress(benchmark::State& state) {
 }
 BENCHMARK(Render1MiBProgress)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// Output made to cost a renderer the most per byte, as a hostile or broken command might print
+// it, each the size of the plain text above: blanks inserted before a character over and over,
+// the screen's lines sent to its last column and then erased again and again from the top, a
+// character repeated to the last column on every line, and one line without a line feed.
+std::string crafted(const std::string& start, const std::string& unit, std::size_t size) {
+    std::string text = start;
+    text.reserve(size + unit.size());
+    while (text.size() < size)
+        text += unit;
+    return text;
+}
+
+void Render1MiBInserts(benchmark::State& state) {
+    static const std::string text = crafted("x\r", "\x1b[999@", k1MiB);
+    render(state, text);
+}
+BENCHMARK(Render1MiBInserts)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void Render1MiBErases(benchmark::State& state) {
+    static const std::string text = [] {
+        std::string lines;
+        for (std::size_t row = 0; row < kShownRows; ++row)
+            lines += "\x1b[999Cx\n";
+        return crafted(lines + "\x1b[H", "\x1b[J", k1MiB);
+    }();
+    render(state, text);
+}
+BENCHMARK(Render1MiBErases)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void Render1MiBRepeats(benchmark::State& state) {
+    static const std::string text = crafted("", "x\x1b[65535b\n", k1MiB);
+    render(state, text);
+}
+BENCHMARK(Render1MiBRepeats)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void Render1MiBOneLine(benchmark::State& state) {
+    static const std::string text(k1MiB, 'x');
+    render(state, text);
+}
+BENCHMARK(Render1MiBOneLine)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 std::string outputOfLines(std::size_t size) {
     const std::string line = "compiling module 42 of 97, nothing to report\n";
     std::string text;

@@ -48,6 +48,13 @@ ratio("renderer, 1 MiB capped progress redraws / reading 1 GiB", "Render1MiBProg
 for name, what in (("Render1MiBText", "text lines"), ("Render1MiBProgress", "progress redraws")):
     print(f"{'   (renderer on ' + what + ', MB/s':<56} {rate[name] / 1e6:8.1f})")
 
+# Output crafted to cost the most per byte against as much plain text: the renderer stays linear
+# in what it is given, whatever that is.
+for name, what in (("Render1MiBInserts", "blanks inserted"), ("Render1MiBErases", "erased screens"),
+                   ("Render1MiBRepeats", "repeats to the margin"),
+                   ("Render1MiBOneLine", "a single line")):
+    ratio(f"renderer, 1 MiB of {what} / of text lines", name, "Render1MiBText", 10)
+
 ratio("lastLine: 100 MiB text / small text", "LastLine100MiB", "LastLineSmall", "~1")
 
 

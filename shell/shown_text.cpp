@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -51,15 +52,15 @@ State opened(char32_t final) {
 // The VT100's special graphics for 0x5F–0x7E, each one column wide as the character it stands
 // for: a blank, a diamond, a checker board, symbols for controls, box drawing and a few
 // mathematical signs.
-std::string_view lineDrawing(char32_t c, std::string_view text) {
-    static constexpr std::string_view kGlyphs[] = {
-        " ",      "\u25C6", "\u2592", "\u2409", "\u240C", "\u240D", "\u240A", "\u00B0",
-        "\u00B1", "\u2424", "\u240B", "\u2518", "\u2510", "\u250C", "\u2514", "\u253C",
-        "\u23BA", "\u23BB", "\u2500", "\u23BC", "\u23BD", "\u251C", "\u2524", "\u2534",
-        "\u252C", "\u2502", "\u2264", "\u2265", "\u03C0", "\u2260", "\u00A3", "\u00B7",
+char32_t lineDrawing(char32_t c) {
+    static constexpr char32_t kGlyphs[] = {
+        U' ',      U'\u25C6', U'\u2592', U'\u2409', U'\u240C', U'\u240D', U'\u240A', U'\u00B0',
+        U'\u00B1', U'\u2424', U'\u240B', U'\u2518', U'\u2510', U'\u250C', U'\u2514', U'\u253C',
+        U'\u23BA', U'\u23BB', U'\u2500', U'\u23BC', U'\u23BD', U'\u251C', U'\u2524', U'\u2534',
+        U'\u252C', U'\u2502', U'\u2264', U'\u2265', U'\u03C0', U'\u2260', U'\u00A3', U'\u00B7',
     };
     if (c < 0x5F || c > 0x7E)
-        return text;
+        return c;
     return kGlyphs[c - 0x5F];
 }
 
@@ -113,6 +114,22 @@ Character characterAt(std::string_view bytes) {
     return {code, form->trailing + 1, bytes.substr(0, form->trailing + 1)};
 }
 
+// Whether the bytes are the start of a well-formed character, cut short.
+bool cutShort(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes[0]);
+    const Form* form = std::find_if(std::begin(kForms), std::end(kForms), [lead](const Form& f) {
+        return lead >= f.firstLead && lead <= f.lastLead;
+    });
+    if (form == std::end(kForms) || bytes.size() > form->trailing)
+        return false;
+    for (std::size_t k = 1; k < bytes.size(); ++k) {
+        const auto byte = static_cast<unsigned char>(bytes[k]);
+        if (byte < (k == 1 ? form->low : 0x80) || byte > (k == 1 ? form->high : 0xBF))
+            return false;
+    }
+    return true;
+}
+
 // A place on a screen.
 struct Cursor {
     std::size_t row = 0;
@@ -124,132 +141,495 @@ std::size_t before(std::size_t at, std::size_t count) {
     return at - std::min(at, count);
 }
 
-// What a cell holds where nothing was written, or it was erased.
-const std::string kBlank = " ";
+// The furthest column that moving the cursor, inserting blanks and repeating reach; text
+// written goes on past it.
+constexpr std::size_t kLastColumn = kShownColumns - 1;
 
-bool isWritten(const std::string& cell) {
-    return cell != kBlank;
+// What a column of a line holds: a character's code point (a space where nothing was written
+// or it was erased), the right half of a wide character, or the number of a character with
+// the marks that joined it, whose text the line keeps aside. A line of characters of the
+// Basic Multilingual Plane alone, as most are, keeps two bytes a column, others four, so that
+// a long line costs a few times its text.
+using Cell = char32_t;
+constexpr Cell kBlank = U' ';
+constexpr Cell kRightHalf = 0xDFFF;   // a surrogate, never a character of its own
+constexpr Cell kCluster = 0x80000000; // with the number of the cluster in the bits below
+constexpr Cell kLargestNarrow = 0xFFFF;
+
+bool isCluster(Cell cell) {
+    return (cell & kCluster) != 0;
 }
 
-// One line as cells, one a column: the UTF-8 text of a character with the marks that joined
-// it, or nothing for the right half of a wide character. A space stands for what was never
-// written or was erased.
-using Line = std::vector<std::string>;
+// A character and its marks take at most this many bytes; a mark past them is dropped, as
+// terminals keep only so many on one cell.
+constexpr std::size_t kMaxClusterBytes = 64;
 
-bool hasText(const Line& line) {
-    return std::any_of(line.begin(), line.end(), isWritten);
+std::size_t utf8Length(char32_t code) {
+    return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
 }
+
+void appendUtf8(std::string& text, char32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+        return;
+    }
+    const std::size_t length = utf8Length(code);
+    static constexpr unsigned char kLeads[] = {0, 0, 0xC0, 0xE0, 0xF0};
+    char bytes[4];
+    for (std::size_t k = length - 1; k > 0; --k) {
+        bytes[k] = static_cast<char>(0x80 | (code & 0x3F));
+        code >>= 6;
+    }
+    bytes[0] = static_cast<char>(kLeads[length] | code);
+    text.append(bytes, length);
+}
+
+// The cells of a line, two or four bytes each, and what is done to them.
+template <typename Stored> class Cells {
+  public:
+    std::vector<Stored> cells;
+
+    Cell at(std::size_t column) const { return cells[column]; }
+
+    bool hasText() const {
+        return std::any_of(cells.begin(), cells.end(), [](Stored cell) { return cell != kBlank; });
+    }
+
+    // The number of cells up to the last that is not blank.
+    std::size_t textEnd() const {
+        const auto last =
+            std::find_if(cells.rbegin(), cells.rend(), [](Stored cell) { return cell != kBlank; });
+        return static_cast<std::size_t>(cells.rend() - last);
+    }
+
+    void write(std::size_t column, Cell character, std::size_t width, std::size_t count) {
+        const std::size_t end = column + width * count;
+        // Most often after all there is: no cell to fill twice.
+        if (width == 1 && column >= cells.size()) {
+            cells.resize(column, kBlank);
+            cells.insert(cells.end(), count, static_cast<Stored>(character));
+            return;
+        }
+        if (cells.size() < end)
+            cells.resize(end, kBlank);
+        splitAt(column);
+        splitAt(end);
+        if (width == 1) {
+            std::fill(begin(column), begin(end), static_cast<Stored>(character));
+        } else {
+            for (std::size_t at = column; at < end; at += 2) {
+                cells[at] = static_cast<Stored>(character);
+                cells[at + 1] = kRightHalf;
+            }
+        }
+    }
+
+    void fill(std::size_t from, std::size_t to) { std::fill(begin(from), begin(to), kBlank); }
+
+    // See Line::insertBlanks.
+    void insertBlanks(std::size_t column, std::size_t count) {
+        splitAt(column);
+        splitAt(kShownColumns);
+        const std::size_t end = std::min(cells.size(), kShownColumns);
+        count = std::min(count, kShownColumns - column);
+        const std::size_t kept = std::min(end - column, kShownColumns - column - count);
+        // A wide character whose right half is pushed off goes with it.
+        const bool halfGoes =
+            kept > 0 && column + kept < cells.size() && cells[column + kept] == kRightHalf;
+        const std::size_t newEnd = column + count + kept;
+        if (cells.size() < newEnd)
+            cells.resize(newEnd, kBlank);
+        std::move_backward(begin(column), begin(column + kept), begin(column + count + kept));
+        fill(column, column + count);
+        if (halfGoes)
+            cells[newEnd - 1] = kBlank;
+    }
+
+    // See Line::deleteCharacters.
+    void deleteCharacters(std::size_t column, std::size_t count) {
+        const std::size_t end = std::min(cells.size(), kShownColumns);
+        count = std::min(count, end - column);
+        splitAt(column);
+        splitAt(column + count);
+        splitAt(kShownColumns);
+        std::move(begin(column + count), begin(end), begin(column));
+        if (end == cells.size())
+            cells.resize(end - count);
+        else
+            fill(end - count, end);
+    }
+
+    // A wide character cut at the column loses its other half too.
+    void splitAt(std::size_t column) {
+        if (column == 0 || column >= cells.size() || cells[column] != kRightHalf)
+            return;
+        cells[column - 1] = kBlank;
+        cells[column] = kBlank;
+    }
+
+  private:
+    typename std::vector<Stored>::iterator begin(std::size_t column) {
+        return cells.begin() + static_cast<std::ptrdiff_t>(column);
+    }
+};
+
+// One line of a screen, as cells. It holds cells only as far as something was written on it:
+// past its end it is blank.
+class Line {
+    // Defined first, as the members below deduce what it returns.
+    template <typename Action> decltype(auto) visit(Action&& action) {
+        return wide_ ? action(wideCells_) : action(narrowCells_);
+    }
+    template <typename Action> decltype(auto) visit(Action&& action) const {
+        return wide_ ? action(wideCells_) : action(narrowCells_);
+    }
+
+  public:
+    std::size_t size() const { return wide_ ? wideCells_.cells.size() : narrowCells_.cells.size(); }
+    bool empty() const { return size() == 0; }
+
+    bool hasText() const {
+        return visit([](const auto& cells) { return cells.hasText(); });
+    }
+
+    // `count` characters in a row from `column`, each `width` (1 or 2) columns wide.
+    void write(std::size_t column, Cell character, std::size_t width, std::size_t count = 1) {
+        if (character > kLargestNarrow)
+            widen();
+        visit([&](auto& cells) { cells.write(column, character, width, count); });
+        blankPrefix_ = std::min(blankPrefix_, column);
+    }
+
+    // A zero-width character (its UTF-8) onto the character before `column`: a wide
+    // character's, if that is its right half.
+    void join(std::size_t column, std::string_view mark) {
+        if (column == 0)
+            return;
+        widen();
+        std::vector<Cell>& cells = wideCells_.cells;
+        std::size_t at = column - 1;
+        if (at > 0 && at < cells.size() && cells[at] == kRightHalf)
+            --at;
+        if (cells.size() <= at)
+            cells.resize(at + 1, kBlank);
+        if (cells[at] == kRightHalf)
+            return;
+        blankPrefix_ = std::min(blankPrefix_, at);
+        Cell& cell = cells[at];
+        if (!isCluster(cell)) {
+            const std::size_t offset = clusterText_.size();
+            appendUtf8(clusterText_, cell);
+            clusterText_ += mark;
+            clusters_.push_back({offset, clusterText_.size() - offset});
+            cell = kCluster | static_cast<Cell>(clusters_.size() - 1);
+        } else {
+            Span& span = clusters_[cell & ~kCluster];
+            if (span.length + mark.size() > kMaxClusterBytes)
+                return;
+            // Marks come to the text at the end of the pool: one elsewhere moves there first.
+            if (span.offset + span.length != clusterText_.size()) {
+                const std::size_t offset = clusterText_.size();
+                clusterText_.resize(offset + span.length);
+                std::copy_n(clusterText_.begin() + static_cast<std::ptrdiff_t>(span.offset),
+                            span.length,
+                            clusterText_.begin() + static_cast<std::ptrdiff_t>(offset));
+                span.offset = offset;
+            }
+            clusterText_ += mark;
+            span.length += mark.size();
+        }
+        compactClustersWhenWasteful();
+    }
+
+    // Blanks from `from` up to `to` (not included), or to the end.
+    void blank(std::size_t from, std::size_t to) {
+        to = std::min(to, size());
+        if (from >= to)
+            return;
+        visit([&](auto& cells) {
+            cells.splitAt(from);
+            if (to == cells.cells.size()) {
+                cells.cells.resize(from);
+                return;
+            }
+            cells.splitAt(to);
+            // What is blank already is not blanked again: erasing up to the cursor over and
+            // over costs nothing after the first time, however far along a long line it
+            // stands.
+            if (from <= blankPrefix_) {
+                from = std::max(from, blankPrefix_);
+                blankPrefix_ = std::max(blankPrefix_, to);
+            }
+            if (from < to)
+                cells.fill(from, to);
+        });
+    }
+
+    void clear() {
+        narrowCells_.cells.clear();
+        wideCells_.cells.clear();
+        wide_ = false;
+        clusterText_.clear();
+        clusters_.clear();
+        blankPrefix_ = 0;
+        compactAt_ = kFirstCompaction;
+    }
+
+    // ICH at `column`, a column of the screen: the cells from it to the screen's last column
+    // move right by `count`, blanks coming in, and what is pushed past that column goes. What
+    // lies past it (text written there) stays.
+    void insertBlanks(std::size_t column, std::size_t count) {
+        if (column >= size())
+            return;
+        visit([&](auto& cells) { cells.insertBlanks(column, count); });
+        lowerBlankPrefix(column);
+    }
+
+    // DCH at `column`, a column of the screen: the cells after the `count` from it, up to the
+    // screen's last column, move left over them, blanks coming in at that column.
+    void deleteCharacters(std::size_t column, std::size_t count) {
+        if (column >= size())
+            return;
+        visit([&](auto& cells) { cells.deleteCharacters(column, count); });
+        lowerBlankPrefix(column);
+    }
+
+    // How many bytes the line's text takes without its trailing spaces, and that text.
+    std::size_t textSize() const {
+        return visit([this](const auto& cells) {
+            std::size_t size = 0;
+            for (std::size_t column = 0, end = cells.textEnd(); column < end; ++column)
+                size += cellSize(cells.at(column));
+            return size;
+        });
+    }
+    void appendTo(std::string& text) const {
+        visit([&](const auto& cells) {
+            for (std::size_t column = 0, end = cells.textEnd(); column < end; ++column)
+                appendCell(text, cells.at(column));
+        });
+    }
+
+  private:
+    // Where a cluster's text lies in the line's pool.
+    struct Span {
+        std::uint64_t offset : 56;
+        std::uint64_t length : 8;
+    };
+    static constexpr std::size_t kFirstCompaction = 8192;
+
+    // From two bytes a cell to four, for good: a character past the Basic Multilingual Plane
+    // or marks have come.
+    void widen() {
+        if (wide_)
+            return;
+        std::vector<Cell>& cells = wideCells_.cells;
+        cells.assign(narrowCells_.cells.begin(), narrowCells_.cells.end());
+        narrowCells_.cells.clear();
+        wide_ = true;
+    }
+
+    std::size_t cellSize(Cell cell) const {
+        return cell == kRightHalf ? 0
+               : isCluster(cell)  ? clusters_[cell & ~kCluster].length
+                                  : utf8Length(cell);
+    }
+    void appendCell(std::string& text, Cell cell) const {
+        if (cell == kRightHalf)
+            return;
+        if (isCluster(cell)) {
+            const Span& span = clusters_[cell & ~kCluster];
+            text.append(clusterText_, span.offset, span.length);
+        } else {
+            appendUtf8(text, cell);
+        }
+    }
+
+    // After cells moved from `column` on: what was known blank before it still is; past the
+    // screen's last column nothing moved.
+    void lowerBlankPrefix(std::size_t column) {
+        if (blankPrefix_ > column && blankPrefix_ < kShownColumns)
+            blankPrefix_ = column;
+    }
+
+    // Clusters overwritten, erased or pushed off leave their text behind in the pool: once it
+    // has grown by more than what the line holds, the clusters still in use are copied anew,
+    // which costs no more than the growth did.
+    void compactClustersWhenWasteful() {
+        if (clusterText_.size() + clusters_.size() * sizeof(Span) <= compactAt_)
+            return;
+        std::string text;
+        std::vector<Span> spans;
+        for (Cell& cell : wideCells_.cells) {
+            if (!isCluster(cell))
+                continue;
+            const Span span = clusters_[cell & ~kCluster];
+            spans.push_back({text.size(), span.length});
+            text.append(clusterText_, span.offset, span.length);
+            cell = kCluster | static_cast<Cell>(spans.size() - 1);
+        }
+        clusterText_ = std::move(text);
+        clusters_ = std::move(spans);
+        compactAt_ = 2 * (clusterText_.size() + clusters_.size() * sizeof(Span)) +
+                     wideCells_.cells.size() + kFirstCompaction;
+    }
+
+    Cells<char16_t> narrowCells_;
+    Cells<Cell> wideCells_;
+    bool wide_ = false;
+    std::string clusterText_;
+    std::vector<Span> clusters_;
+    // The cells before it are blank, whatever lies after.
+    std::size_t blankPrefix_ = 0;
+    std::size_t compactAt_ = kFirstCompaction;
+};
+
+// The rendering's text: the lines that have left the screen, as long as they fit in its
+// budget, and then how many more were left out.
+struct Shown {
+    std::string text;
+    std::size_t budget = 0;
+    std::size_t leftOut = 0;
+};
 
 // The lines a terminal shows for the output, and the cursor on them. No line ever wraps; the
 // last kShownRows lines are a screen the cursor can go back to, and a line that scrolls off
 // the top is finished and goes out as text.
 class Screen {
   public:
-    // Lines that scroll off go to `finished`, each ended by a line feed; with nothing, they
-    // are dropped, as the alternate screen's are.
-    explicit Screen(std::string* finished, Cursor start = {})
-        : cursor(start), finished_(finished), lines_(kShownRows) {}
-
-    // A character's UTF-8 text, `width` columns wide.
-    void write(std::string_view character, int width) {
-        Line& line = lines_[cursor.row];
-        if (width == 0)
-            return join(line, character);
-        const std::size_t end = cursor.column + static_cast<std::size_t>(width);
-        if (line.size() < end)
-            line.resize(end, kBlank);
-        splitAt(line, cursor.column);
-        splitAt(line, end);
-        line[cursor.column] = character;
-        if (width == 2)
-            line[cursor.column + 1].clear();
-        cursor.column = end;
+    // Lines that scroll off go to `shown`; with nothing, they are dropped, as the alternate
+    // screen's are.
+    explicit Screen(Shown* shown) : shown_(shown), lines_(kShownRows) {
+        for (std::size_t row = 0; row < kShownRows; ++row)
+            order_[row] = static_cast<std::uint16_t>(row);
     }
 
-    // No row off the screen, and no column right of its right edge, unless the cursor stands
-    // past that already.
+    // Blank again, with the cursor at `start`, as a screen entered afresh.
+    void reset(Cursor start) {
+        clearRows(0, kShownRows);
+        cursor = {start.row, std::min(start.column, kLastColumn)};
+        saved = {};
+    }
+
+    // A character (its code point for the cell, its UTF-8 for a mark), `width` columns wide.
+    void write(Cell character, std::string_view text, int width) {
+        Line& here = line(cursor.row);
+        used_ = std::max(used_, cursor.row + 1);
+        if (width == 0)
+            return here.join(cursor.column, text);
+        here.write(cursor.column, character, static_cast<std::size_t>(width));
+        cursor.column += static_cast<std::size_t>(width);
+    }
+
+    // REP: the character again, as far as the last column.
+    void repeat(Cell character, int width, std::size_t count) {
+        const auto columns = static_cast<std::size_t>(width);
+        const std::size_t room = kShownColumns - std::min(cursor.column, kShownColumns);
+        count = std::min(count, room / columns);
+        if (count == 0)
+            return;
+        used_ = std::max(used_, cursor.row + 1);
+        line(cursor.row).write(cursor.column, character, columns, count);
+        cursor.column += columns * count;
+    }
+
+    // No row off the screen. The cursor goes past the last column only as text is written,
+    // and stays there only along its own line: no move takes it further right there, and one
+    // to another line brings it back to that column.
     void moveTo(std::size_t row, std::size_t column) {
-        cursor.row = std::min(row, kShownRows - 1);
-        if (column > cursor.column)
-            column = std::min(column, std::max(cursor.column, kShownColumns - 1));
-        cursor.column = column;
+        row = std::min(row, kShownRows - 1);
+        const std::size_t furthest =
+            row == cursor.row ? std::max(cursor.column, kLastColumn) : kLastColumn;
+        cursor = {row, std::min(column, furthest)};
     }
 
     // Down a line, scrolling at the bottom: the line that scrolls off makes room for the next,
     // its storage kept.
     void index() {
+        cursor.column = std::min(cursor.column, kLastColumn);
         if (cursor.row + 1 < kShownRows) {
             ++cursor.row;
             return;
         }
-        finishLine(lines_.front());
-        lines_.push_back(std::move(lines_.front()));
-        lines_.pop_front();
-        lines_.back().clear();
+        if (shown_ != nullptr)
+            finish(line(0));
+        line(0).clear();
+        std::rotate(order_.begin(), order_.begin() + 1, order_.end());
+        used_ = used_ > 0 ? used_ - 1 : 0;
     }
 
     // Up a line, scrolling down at the top.
     void reverseIndex() {
+        cursor.column = std::min(cursor.column, kLastColumn);
         if (cursor.row > 0)
             --cursor.row;
         else
             insertLines(0, 1);
     }
 
-    // Spaces from one place up to another (not included), as text is read: from the start of
-    // every row but the first, to the end of every row but the last.
-    void blank(Cursor start, Cursor end) {
-        for (std::size_t row = start.row; row <= end.row; ++row) {
-            Line& line = lines_[row];
-            const std::size_t from = row == start.row ? start.column : 0;
-            const std::size_t to = std::min(row == end.row ? end.column : SIZE_MAX, line.size());
-            if (from >= to)
-                continue;
-            splitAt(line, from);
-            splitAt(line, to);
-            std::fill(line.begin() + from, line.begin() + to, kBlank);
+    // EL: 0 from the cursor on, 1 up to the cursor and the cell under it, 2 all of the line.
+    void eraseInLine(std::size_t mode) {
+        Line& here = line(cursor.row);
+        if (mode == 0)
+            here.blank(cursor.column, SIZE_MAX);
+        else if (mode == 1)
+            here.blank(0, cursor.column + 1);
+        else if (mode == 2)
+            here.clear();
+        keepCursorOnItsText();
+    }
+
+    // ED, the same for the whole screen, the lines below or above the cursor's erased whole.
+    void eraseInDisplay(std::size_t mode) {
+        if (mode == 0) {
+            eraseInLine(0);
+            clearRows(cursor.row + 1, kShownRows);
+        } else if (mode == 1) {
+            clearRows(0, cursor.row);
+            eraseInLine(1);
+        } else if (mode == 2) {
+            clearRows(0, kShownRows);
+            keepCursorOnItsText();
         }
     }
 
-    // The cells from the cursor on move right by `count`, blanks coming in.
-    void insertBlanks(std::size_t count) {
-        Line& line = lines_[cursor.row];
-        if (cursor.column >= line.size())
-            return;
-        splitAt(line, cursor.column);
-        line.insert(line.begin() + cursor.column, std::min(count, kShownColumns), kBlank);
+    // ECH, ICH and DCH act on the screen's columns alone: from a cursor past the last one,
+    // which only text written there takes it to, they do nothing.
+    void eraseCharacters(std::size_t count) {
+        if (cursor.column < kShownColumns)
+            line(cursor.row).blank(cursor.column, std::min(cursor.column + count, kShownColumns));
     }
-
-    // The cells after the `count` from the cursor on move left over them.
+    void insertBlanks(std::size_t count) {
+        if (cursor.column < kShownColumns)
+            line(cursor.row).insertBlanks(cursor.column, count);
+    }
     void deleteCharacters(std::size_t count) {
-        Line& line = lines_[cursor.row];
-        if (cursor.column >= line.size())
-            return;
-        count = std::min(count, line.size() - cursor.column);
-        splitAt(line, cursor.column);
-        splitAt(line, cursor.column + count);
-        const auto first = line.begin() + cursor.column;
-        line.erase(first, first + count);
+        if (cursor.column < kShownColumns)
+            line(cursor.row).deleteCharacters(cursor.column, count);
     }
 
     // The lines from the row down move by `count`; those pushed off the bottom are lost.
     void insertLines(std::size_t row, std::size_t count) {
-        lines_.insert(lines_.begin() + row, std::min(count, kShownRows - row), Line());
-        lines_.resize(kShownRows);
+        moveLinesDown(row, count);
+        keepCursorOnItsText(row);
     }
 
     void deleteLines(std::size_t row, std::size_t count) {
-        const auto first = lines_.begin() + row;
-        lines_.erase(first, first + std::min(count, kShownRows - row));
-        lines_.resize(kShownRows);
+        moveLinesUp(row, count);
+        keepCursorOnItsText(row);
     }
 
-    // The lines on the screen to `finished`. Whether the cursor stands below the last with
-    // text, where a terminal would go on with a line of its own.
+    // The lines on the screen to the text, whatever its budget: they are the output's last
+    // state. Whether the cursor stands below the last with text, where a terminal would go on
+    // with a line of its own.
     bool finish() {
-        const bool below = std::none_of(lines_.begin() + cursor.row, lines_.end(), hasText);
-        for (const Line& line : lines_)
-            finishLine(line);
+        bool below = true;
+        for (std::size_t row = cursor.row; row < used_; ++row)
+            below = below && !line(row).hasText();
+        for (std::size_t row = 0; row < used_; ++row) {
+            line(row).appendTo(shown_->text);
+            shown_->text += '\n';
+        }
         return below;
     }
 
@@ -258,40 +638,72 @@ class Screen {
     Cursor saved;
 
   private:
-    // A zero-width character onto the cell before the cursor (a wide character's, if it is
-    // its right half).
-    void join(Line& line, std::string_view mark) {
-        if (cursor.column == 0)
+    Line& line(std::size_t row) { return lines_[order_[row]]; }
+
+    // Only the lines in use move, each into one left empty.
+    void moveLinesDown(std::size_t row, std::size_t count) {
+        if (row >= used_)
             return;
-        std::size_t column = cursor.column - 1;
-        if (column > 0 && column < line.size() && line[column].empty())
-            --column;
-        if (line.size() <= column)
-            line.resize(column + 1, kBlank);
-        line[column] += mark;
+        count = std::min(count, kShownRows - row);
+        for (std::size_t r = std::max(row, kShownRows - count); r < used_; ++r)
+            line(r).clear();
+        std::rotate(order_.begin() + static_cast<std::ptrdiff_t>(row),
+                    order_.end() - static_cast<std::ptrdiff_t>(count), order_.end());
+        used_ = std::min(used_ + count, kShownRows);
+        leaveEmptyRowsOut();
     }
 
-    // A wide character cut at the column loses its other half too.
-    static void splitAt(Line& line, std::size_t column) {
-        if (column == 0 || column >= line.size() || !line[column].empty())
+    void moveLinesUp(std::size_t row, std::size_t count) {
+        if (row >= used_)
             return;
-        line[column - 1] = kBlank;
-        line[column] = kBlank;
+        count = std::min(count, kShownRows - row);
+        for (std::size_t r = row; r < std::min(row + count, used_); ++r)
+            line(r).clear();
+        std::rotate(order_.begin() + static_cast<std::ptrdiff_t>(row),
+                    order_.begin() + static_cast<std::ptrdiff_t>(row + count), order_.end());
+        used_ = used_ > row + count ? used_ - count : row;
+        leaveEmptyRowsOut();
     }
 
-    // The line's text without its trailing spaces.
-    void finishLine(const Line& line) {
-        if (finished_ == nullptr)
-            return;
-        const auto end = std::find_if(line.rbegin(), line.rend(), isWritten).base();
-        for (auto cell = line.begin(); cell != end; ++cell)
-            *finished_ += *cell;
-        *finished_ += '\n';
+    // A line that left the screen, while the budget holds, and once it is spent no other:
+    // the text keeps its order, and says where lines went.
+    void finish(const Line& line) {
+        if (shown_->leftOut == 0 && shown_->text.size() + line.textSize() + 1 <= shown_->budget) {
+            line.appendTo(shown_->text);
+            shown_->text += '\n';
+        } else {
+            ++shown_->leftOut;
+        }
     }
 
-    std::string* finished_;
-    // The top row first: a line that scrolls off leaves from the front.
-    std::deque<Line> lines_;
+    // A cursor past the last column stands on text written up to it, so that writing there
+    // never makes a line of blanks: once that text is erased, or another line takes its
+    // place, the cursor comes back to the last column. `changed` is the first row whose line
+    // has changed.
+    void keepCursorOnItsText(std::size_t changed = 0) {
+        if (cursor.row >= changed)
+            cursor.column = std::min(cursor.column, std::max(kLastColumn, line(cursor.row).size()));
+    }
+
+    // Each row it passes was counted in once, so it costs nothing over all.
+    void leaveEmptyRowsOut() {
+        while (used_ > 0 && line(used_ - 1).empty())
+            --used_;
+    }
+
+    void clearRows(std::size_t from, std::size_t to) {
+        for (std::size_t row = from; row < std::min(to, used_); ++row)
+            line(row).clear();
+        if (to >= used_)
+            used_ = std::min(used_, from);
+    }
+
+    Shown* shown_;
+    std::vector<Line> lines_;
+    // The line of each row, the top row first: moving lines moves only their numbers.
+    std::array<std::uint16_t, kShownRows> order_;
+    // The rows from this one down are empty.
+    std::size_t used_ = 0;
 };
 
 // What has been read of an escape or control sequence.
@@ -304,30 +716,63 @@ struct Sequence {
     std::array<unsigned, kMaxParameters> parameters{};
 };
 
-// A character written, as REP repeats it. The text lives as long as the rendering: in the
-// output, or in a table here. A zero-width character, or none, is nothing to repeat.
+// A character written, as REP repeats it. A zero-width character, or none, is nothing to
+// repeat.
 struct Written {
-    std::string_view text;
+    Cell character = kBlank;
     int width = 0;
 };
 
+// "[… 123 lines left out …]"
+std::string leftOutLine(std::size_t count) {
+    return "[\u2026 " + std::to_string(count) + " lines left out \u2026]\n";
+}
+
 class Renderer {
   public:
-    std::string render(std::string_view bytes) && {
-        for (std::size_t at = 0; at < bytes.size();) {
-            const Character c = characterAt(bytes.substr(at));
+    // The output in one piece, or two read as one.
+    std::string render(std::string_view first, std::string_view second = {}) && {
+        const std::size_t size = first.size() + second.size();
+        shown_.budget = kShownTextGrowth * size + kShownTextSlack;
+        // A large text gets its room at once: what is never written costs no memory, and
+        // growing would hold two copies of it for a moment.
+        if (size > kShownTextSlack)
+            shown_.text.reserve(shown_.budget + kShownRows * kShownColumns);
+        const std::string_view carried = read(first, !second.empty());
+        if (!carried.empty()) {
+            // A character cut between the pieces is read whole.
+            const std::string joined = std::string(carried) + std::string(second.substr(0, 3));
+            const Character c = characterAt(joined);
             take(c);
-            at += c.length;
+            second.remove_prefix(c.length - carried.size());
         }
+        read(second, false);
+        std::string& text = shown_.text;
+        if (shown_.leftOut > 0)
+            text += leftOutLine(shown_.leftOut);
         const bool lineEnded = main_.finish();
-        while (text_.ends_with('\n'))
-            text_.pop_back();
-        if (lineEnded && !text_.empty())
-            text_ += '\n';
-        return std::move(text_);
+        while (text.ends_with('\n'))
+            text.pop_back();
+        if (lineEnded && !text.empty())
+            text += '\n';
+        return std::move(text);
     }
 
   private:
+    // Reads the bytes but, when more follow, the start of a character they cut short, which
+    // it returns.
+    std::string_view read(std::string_view bytes, bool moreFollow) {
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::string_view rest = bytes.substr(at);
+            if (moreFollow && rest.size() <= 3 && cutShort(rest))
+                return rest;
+            const Character c = characterAt(rest);
+            take(c);
+            at += c.length;
+        }
+        return {};
+    }
+
     void take(const Character& c) {
         const char32_t code = c.code;
         // NUL and DEL are padding and nothing else, wherever they stand.
@@ -356,10 +801,10 @@ class Renderer {
     }
 
     void graphic(const Character& c) {
-        const std::string_view text = lineDrawingShown() ? lineDrawing(c.code, c.text) : c.text;
+        const Cell character = lineDrawingShown() ? lineDrawing(c.code) : c.code;
         const int width = charWidth(c.code);
-        screen().write(text, width);
-        last_ = Written{text, width};
+        screen().write(character, c.text, width);
+        last_ = Written{character, width};
     }
 
     // A C0 control but escape: cancel and substitute end what is open; inside a string the
@@ -440,8 +885,7 @@ class Renderer {
             on.saved = on.cursor;
             return;
         case '8':
-            on.cursor = on.saved;
-            return;
+            return on.moveTo(on.saved.row, on.saved.column);
         case 'D': // IND
             return on.index();
         case 'E': // NEL
@@ -523,11 +967,11 @@ class Renderer {
         case 'f': // HVP
             return on.moveTo(count - 1, parameter(1, 1) - 1);
         case 'J': // ED
-            return erase(parameter(0, 0), {0, 0}, {kShownRows - 1, SIZE_MAX});
+            return on.eraseInDisplay(parameter(0, 0));
         case 'K': // EL
-            return erase(parameter(0, 0), {at.row, 0}, {at.row, SIZE_MAX});
+            return on.eraseInLine(parameter(0, 0));
         case 'X': // ECH
-            return on.blank(at, {at.row, at.column + count});
+            return on.eraseCharacters(count);
         case 'P': // DCH
             return on.deleteCharacters(count);
         case '@': // ICH
@@ -542,23 +986,10 @@ class Renderer {
             on.saved = at;
             return;
         case 'u':
-            on.cursor = on.saved;
-            return;
+            return on.moveTo(on.saved.row, on.saved.column);
         default:
             return;
         }
-    }
-
-    // ED and EL, on the part of the screen from `start` up to `end`: 0 from the cursor on,
-    // 1 up to the cursor and the cell under it, 2 all of it.
-    void erase(std::size_t mode, Cursor start, Cursor end) {
-        Screen& on = screen();
-        if (mode == 0)
-            on.blank(on.cursor, end);
-        else if (mode == 1)
-            on.blank(start, {on.cursor.row, on.cursor.column + 1});
-        else if (mode == 2)
-            on.blank(start, end);
     }
 
     // CSI ? … h and l: of all the modes only the alternate screen (47, 1047 and 1049) changes
@@ -571,25 +1002,22 @@ class Renderer {
             const unsigned mode = sequence_.parameters[index];
             if (mode != 47 && mode != 1047 && mode != 1049)
                 continue;
-            if (final == 'h' && !alternate_) {
-                alternate_.emplace(nullptr, main_.cursor);
-            } else if (final == 'l' && alternate_) {
+            if (final == 'h' && !onAlternate_) {
+                alternate_.reset(main_.cursor);
+                onAlternate_ = true;
+            } else if (final == 'l' && onAlternate_) {
                 if (mode != 1049)
-                    main_.cursor = alternate_->cursor;
-                alternate_.reset();
+                    main_.cursor = {alternate_.cursor.row,
+                                    std::min(alternate_.cursor.column, kLastColumn)};
+                onAlternate_ = false;
             }
         }
     }
 
-    // REP: the character just written again, as far as the screen's right edge.
+    // REP: the character just written again.
     void repeat(std::size_t count) {
-        if (last_.width == 0)
-            return;
-        Screen& on = screen();
-        const std::size_t room = kShownColumns - std::min(on.cursor.column, kShownColumns);
-        count = std::min(count, room / static_cast<std::size_t>(last_.width));
-        for (std::size_t k = 0; k < count; ++k)
-            on.write(last_.text, last_.width);
+        if (last_.width > 0)
+            screen().repeat(last_.character, last_.width, count);
     }
 
     // A sequence's parameters are kept until the next one begins.
@@ -600,11 +1028,13 @@ class Renderer {
 
     bool lineDrawingShown() const { return shiftedOut_ ? g1LineDrawing_ : g0LineDrawing_; }
 
-    Screen& screen() { return alternate_ ? *alternate_ : main_; }
+    Screen& screen() { return onAlternate_ ? alternate_ : main_; }
 
-    std::string text_;
-    Screen main_{&text_};
-    std::optional<Screen> alternate_;
+    Shown shown_;
+    Screen main_{&shown_};
+    // Kept from one time it is entered to the next, so that entering it costs no allocation.
+    Screen alternate_{nullptr};
+    bool onAlternate_ = false;
 
     State state_ = State::ground;
     Sequence sequence_;
@@ -621,4 +1051,8 @@ class Renderer {
 
 std::string shownText(std::string_view bytes) {
     return Renderer().render(bytes);
+}
+
+std::string shownText(std::string_view first, std::string_view second) {
+    return Renderer().render(first, second);
 }

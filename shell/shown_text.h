@@ -22,7 +22,8 @@
 //   so that multi-line progress shows its final state once; erasing in display (CSI J) and
 //   inserting or deleting lines (CSI L, M) act on those lines.
 // - Columns are counted by character width (shell/char_width.h): writing over half of a wide
-//   character blanks its other half; a zero-width character joins the one before it.
+//   character blanks its other half; a zero-width character joins the one before it, up to
+//   64 bytes for a character and its marks (terminals keep only so many on one cell).
 // - What is drawn on the alternate screen (CSI ? 47, 1047, 1049 h … l) is left out; DEC's
 //   line drawing set (ESC ( 0, or ESC ) 0 with SO) shows the box characters it stands for.
 // - Every other control goes without a trace, with its parameters and payload, as a terminal
@@ -37,8 +38,24 @@
 // the spaces they moved over. Shown text is shown as itself.
 std::string shownText(std::string_view bytes);
 
+// Two pieces of one output, as shownText(first + second) without joining them first: a
+// character or sequence cut between them is read whole.
+std::string shownText(std::string_view first, std::string_view second);
+
 // The screen shown text is drawn on. Its lines are taller than any screen the output is read
 // on, for multi-line progress. Its columns are as far right as the cursor can be sent (CSI C,
-// G, tab, REP); text written past them goes on, as nothing wraps.
+// G, tab, restoring it); text written past them goes on, as nothing wraps, and the cursor
+// stays there as it moves back along that line, but a move to another line, or erasing the
+// text under it, brings it back to the last column. What inserting blanks (CSI @) pushes past
+// the last column goes, as on a terminal, while the text past it stays; repeating (CSI b)
+// stops there; ICH, DCH and ECH act on those columns alone, and do nothing from past them.
 inline constexpr std::size_t kShownRows = 256;
 inline constexpr std::size_t kShownColumns = 1000;
+
+// Rendering costs time in proportion to the output, and its text is a bounded multiple of it:
+// the lines that leave the screen are kept while they come to no more than kShownTextGrowth
+// times the output's size and kShownTextSlack bytes more. Those after them are left out, with
+// the line "[… N lines left out …]" in their place; the lines still on the screen at the end,
+// the output's last state, always follow.
+inline constexpr std::size_t kShownTextGrowth = 2;
+inline constexpr std::size_t kShownTextSlack = 64 * 1024;

@@ -97,6 +97,13 @@ std::string csi(const std::string& sequence) {
     return ESC + "[" + sequence;
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string all;
+    for (int k = 0; k < times; ++k)
+        all += text;
+    return all;
+}
+
 // What a terminal shows, in cases small enough to work out by hand.
 INSTANTIATE_TEST_SUITE_P(
     Lines, ShownText,
@@ -176,7 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"OverwritingTheLeftHalf", "\u65E5\u672C\rx", "x \u672C"},
         TextCase{"OverwritingTheRightHalf", "\u65E5\u672C\r" + csi("C") + "x", " x\u672C"},
         TextCase{"ErasingFromTheRightHalf", "ab\u65E5\u672C" + csi("4G") + csi("K"), "ab"},
-        TextCase{"BackspaceOverWide", "caf\u00E9\bx \U0001F600\by", "cafx  y"}),
+        TextCase{"BackspaceOverWide", "caf\u00E9\bx \U0001F600\by", "cafx  y"},
+        // 1 byte and 31 marks of 2 fill the 64 bytes a character keeps.
+        TextCase{"MarksPastWhatACharacterKeepsGo", "e" + repeated("\u0301", 40) + "x",
+                 "e" + repeated("\u0301", 31) + "x"}),
     [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,6 +226,79 @@ TEST(DrawnText, CursorReachesBackOverTheLastScreenful) {
         shown += (top ? "x" : "L") + std::to_string(n) + (n < lines ? "\n" : "");
     }
     EXPECT_EQ(shownText(output + csi("99999A") + "x"), shown);
+}
+
+// Text written past the last column goes on, so that long lines stay whole, and the cursor
+// moves back along them; what is pushed past that column goes, while text already past it
+// stays; a move to another line comes back to that column.
+TEST(DrawnText, TextPastTheLastColumnGoesOn) {
+    const std::size_t width = kShownColumns;
+    const std::string as(width, 'a');
+    const std::string bs(500, 'b');
+    EXPECT_EQ(shownText(as + bs + "\b\bZ"), as + bs.substr(2) + "Z" + "b");
+    EXPECT_EQ(shownText(as + bs + "\r" + csi("5@")), std::string(5, ' ') + as.substr(5) + bs);
+    EXPECT_EQ(shownText(as + bs + "\x0By"), as + bs + "\n" + std::string(width - 1, ' ') + "y");
+    EXPECT_EQ(shownText(as + bs + ESC + "7\n" + ESC + "8y"), as.substr(1) + "y" + bs);
+}
+
+// The output that costs a renderer the most per byte: what a terminal shows of it, and text
+// no larger than the header's bound: the lines past it counted in one line, the last screen
+// after it.
+TEST(DrawnText, CraftedOutputShowsWhatATerminalDoesWithinItsBound) {
+    const std::size_t width = kShownColumns;
+    std::string inserts = "x\r";
+    while (inserts.size() < 32 * 1024)
+        inserts += csi("999@");
+    EXPECT_EQ(shownText(inserts), "");
+
+    std::string erases;
+    std::string farLines;
+    for (std::size_t row = 0; row < kShownRows; ++row) {
+        erases += csi("999C") + "x\n";
+        farLines += std::string(width - 1, ' ') + "x\n";
+    }
+    while (erases.size() < 1024 * 1024)
+        erases += csi("J");
+    EXPECT_EQ(shownText(erases), farLines);
+
+    const std::string line(1024 * 1024, 'x');
+    EXPECT_EQ(shownText(line), line);
+
+    std::string repeats;
+    std::size_t lines = 0;
+    for (; repeats.size() < 1024 * 1024; ++lines)
+        repeats += "x" + csi("65535b") + "\n";
+    const std::string shown = shownText(repeats);
+    EXPECT_LE(shown.size(),
+              kShownTextGrowth * repeats.size() + kShownTextSlack + kShownRows * (width + 1) + 64);
+    const std::string full(width, 'x');
+    std::size_t shownLines = 0;
+    std::size_t leftOut = 0;
+    for (std::size_t start = 0; start < shown.size();) {
+        const std::size_t end = shown.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string text = shown.substr(start, end - start);
+        if (text.starts_with("[\u2026 ")) {
+            EXPECT_EQ(leftOut, 0u) << "one line says what was left out";
+            leftOut = std::stoul(text.substr(4));
+            EXPECT_EQ(text, "[\u2026 " + std::to_string(leftOut) + " lines left out \u2026]");
+        } else {
+            ASSERT_EQ(text, full) << "line " << shownLines;
+            ++shownLines;
+        }
+        start = end + 1;
+    }
+    EXPECT_GT(leftOut, 0u);
+    EXPECT_EQ(shownLines + leftOut, lines);
+}
+
+// Two pieces of an output show as the output does, wherever it was cut: in a character or
+// in a sequence.
+TEST(ShownText, TwoPiecesShowAsOne) {
+    const std::string output = "caf\u00E9 \U0001F600" + csi("1;31m") + "red\r\u65E5" + ESC +
+                               "]0;title" + BEL + "e\u0301\n" + R + "\xF0\x9F\x98";
+    for (std::size_t at = 0; at <= output.size(); ++at)
+        EXPECT_EQ(shownText(output.substr(0, at), output.substr(at)), shownText(output)) << at;
 }
 
 // Plain text and the sequences in it meet at every offset, in ASCII text and in text of

@@ -161,6 +161,16 @@ EOF
     {"RepeatedCharacter", ON_A_TERMINAL R"("printf '=\\033[9b|\\n'" /dev/null > capture)"},
     {"AlternateScreen", R"(command -v tput >/dev/null || exit 77
 )" ON_A_TERMINAL R"("tput smcup; echo drawn; tput rmcup; echo after" /dev/null > capture)"},
+    // Output made to cost the most per byte, at sizes where the terminal's own margin shows:
+    // blanks inserted push text past the last column, where it goes (tmux 3.3a leaves the old
+    // cells where blanks should come in when more than half the room is inserted, so no row
+    // inserts more); the cursor sent past the last column stops there; a repeat fills the line
+    // to it and no further.
+    {"InsertPushesTextPastTheMargin",
+     R"(printf 'x\r\033[500@\033[500@y\n%990s0123456789\r\033[991G\033[5@!\n' '' > capture)"},
+    {"ForwardPastTheLastColumnThenErasedBelow",
+     R"(printf '\033[999Cx\n\033[5000Cy\nabc\033[2000Cz\n\033[999Cx\n\033[2A\033[J\033[J' > capture)"},
+    {"RepeatStopsAtTheLastColumn", R"(printf 'x\033[65535b\nab\033[998G=\033[65535b\n' > capture)"},
 };
 
 class TerminalOracle : public testing::TestWithParam<Capture> {

@@ -1,10 +1,12 @@
 // Shown text under libFuzzer: any bytes a command may print, through the reading of UTF-8, the
 // rendering as a terminal shows it, lastLine and the note. Each property is checked against a
-// decoder of its own here, not against the code under test.
+// decoder of its own here, or against the bounds the renderer's header promises, not against
+// the code under test.
 #include "shell/shell.h"
 #include "shell/shown_text.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -76,6 +78,33 @@ bool trimmed(const std::string& text) {
     return !spaceEndsALine && !emptyLineLast;
 }
 
+// The header's bound on the text: the lines that left the screen within their budget, the
+// line that says how many more were left out, and the screen's lines, each no wider than
+// three bytes (the widest character a single byte can become) for each column the cursor
+// reaches and for each byte of the output.
+std::size_t largestShown(std::size_t size) {
+    const std::size_t screen = kShownRows * (3 * kShownColumns + 1) + 3 * size;
+    return kShownTextGrowth * size + kShownTextSlack + 64 + screen;
+}
+
+// The output over and over up to a size where a cost that grows faster than the output shows
+// plainly: a renderer that is quadratic anywhere spends seconds there, a linear one a few
+// milliseconds even under the sanitizers.
+constexpr std::size_t kRepeatedSize = 8 * 1024;
+constexpr std::chrono::milliseconds kRepeatedTime{1000};
+
+void requireLinear(const std::string& bytes) {
+    std::string repeated;
+    while (!bytes.empty() && repeated.size() < kRepeatedSize)
+        repeated += bytes;
+    const auto start = std::chrono::steady_clock::now();
+    const std::string shown = shownText(repeated);
+    const auto spent = std::chrono::steady_clock::now() - start;
+    require(shown.size() <= largestShown(repeated.size()),
+            "the text of a repeated output is bounded");
+    require(spent < kRepeatedTime, "rendering takes time in proportion to the output");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -90,6 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(onlyLineFeeds(*shownPoints), "shown text holds no control but LF");
     require(trimmed(shown), "shown text has no trailing spaces or empty lines");
     require(shownText(shown) == shown, "shown text passes through again unchanged");
+    require(shown.size() <= largestShown(bytes.size()),
+            "the text is a bounded multiple of the output");
+    requireLinear(bytes);
 
     const std::string line = lastLine(shown);
     require(line.find('\n') == std::string::npos, "lastLine holds no line feed");
