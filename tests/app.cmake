@@ -31,7 +31,7 @@ foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_clos
              later_copy_brings_the_window_back long_note_scrolls_to_its_end busy_sign_changes
              copied_command_outlives_the_program large_text_stays_on_screen details_through_atspi
              details_hold_the_text_alone running_step_shows_its_latest_output spoken_after_success
-             spoken_after_failure)
+             spoken_after_failure spoken_with_path_advice)
     add_test(NAME app_x11_${case}
              COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/x11_window.py
                      $<TARGET_FILE:app_child> ${case})

@@ -4,6 +4,8 @@
 //                       or "command": runs APP_CHILD_COMMAND_<its number> through the shell
 //                       runner, ok when that succeeds
 //   APP_CHILD_NOTE      the note of a failing step, instead of "broke"
+//   APP_CHILD_ADVICE    when set, after a whole run: the tool is in ~/.tovik/bin, where a new
+//                       Terminal window's zsh does not look
 //   APP_CHILD_CLOSE_MS  closes the window this many milliseconds after the application has
 //                       started, printing "closing" just before
 //   APP_CHILD_STOP_WHEN a file's path: once it exists, the window is closed with its close box,
@@ -12,6 +14,7 @@
 //                       the steps start, as the download page's opener runs beside a step
 // With a window it prints "button" once the Close button is on screen.
 #include "entry/run_installer.h"
+#include "setup/path_advice.h"
 #include "shell/shell.h"
 
 #include <QApplication>
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,6 +62,11 @@ std::vector<Step> stepsFromEnvironment() {
                                     return StepOutcome{result.ok, lastLine(result.out)};
                                 }});
     }
+    if (std::getenv("APP_CHILD_ADVICE") != nullptr && !list.empty())
+        list.back().onceAllDone = [](Effects&) {
+            return std::optional<PathAdvice>(
+                PathAdvice{"~/.tovik/bin", "~/.zshrc", "export PATH=\"$HOME/.tovik/bin:$PATH\""});
+        };
     return list;
 }
 

@@ -586,14 +586,14 @@ def running_step_shows_its_latest_output(program):
               f"the output was spoken: {spoken.heard}")
 
 
-def spoken_run(program, steps, final_start, final_end):
+def spoken_run(program, steps, final_start, final_end, extra=None):
     """Runs the steps, each with the note "fine" when it succeeds and "broke" when it fails:
     each step's end is spoken, then the run's end (the final line, from final_start to
     final_end, and the buttons), in that order, and nothing takes the focus while the steps
     run but the window."""
     spoken = SpokenEvents()
     environment = dict(os.environ, QT_QPA_PLATFORM="xcb", APP_CHILD_STEPS=steps,
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **(extra or {}))
     environment.pop("TOVIK_INSTALL_QUIT", None)
     process = subprocess.Popen([program], env=environment, stdout=subprocess.PIPE,
                                stderr=subprocess.DEVNULL, text=True)
@@ -625,6 +625,13 @@ def spoken_after_success(program):
     spoken_run(program, "ok,ok", DONE, DONE + " Buttons: Close.")
 
 
+# What a new Terminal window needs is heard with Done, the line to add included.
+def spoken_with_path_advice(program):
+    spoken_run(program, "ok,ok", DONE + " tovik is in ~/.tovik/bin",
+               'export PATH="$HOME/.tovik/bin:$PATH" Buttons: Copy Line, Close.',
+               extra={"APP_CHILD_ADVICE": "1"})
+
+
 def spoken_after_failure(program):
     spoken_run(program, "ok,fail", NOT_FINISHED.replace("\n", " "),
                AGENT_UP + " Buttons: Copy Command, Details, Try Again, Close.")
@@ -637,7 +644,7 @@ CASES = {case.__name__: case for case in (whole_run, failed_run, long_failure_st
                                          copied_command_outlives_the_program,
                                          large_text_stays_on_screen, details_through_atspi,
                                          details_hold_the_text_alone,
-                                         running_step_shows_its_latest_output,
+                                         running_step_shows_its_latest_output, spoken_with_path_advice,
                                          spoken_after_success, spoken_after_failure)}
 
 

@@ -295,25 +295,27 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
                       kNoteSize, LineColor::label);
     // Above the buttons, out of the scroll area: always in sight.
     afterRun_.push_back(addLine(layout_, layout_->indexOf(scroll_) + 1, final));
-    if (end.pathAdvice)
-        afterRun_.push_back(
-            addLine(layout_, layout_->indexOf(final) + 1, makePathAdviceLine(*end.pathAdvice)));
+    StatusLine* advice = end.pathAdvice ? makePathAdviceLine(*end.pathAdvice) : nullptr;
+    if (advice)
+        afterRun_.push_back(addLine(layout_, layout_->indexOf(final) + 1, advice));
     if (closesWhenRunEnds_) {
         accept();
         return;
     }
     offerActionsAfterRun(end);
     fit();
-    announceRunEnd(*final);
+    announceRunEnd(*final, advice);
 }
 
-void InstallerWindow::announceRunEnd(const StatusLine& finalLine) {
+void InstallerWindow::announceRunEnd(const StatusLine& finalLine, const StatusLine* advice) {
     QStringList offered;
     for (const QWidget* after : afterRun_)
         if (const auto* button = qobject_cast<const QPushButton*>(after))
             offered.append(button->text());
     // The command for Terminal stands on a line of its own; a sentence runs on.
     QString message = finalLine.text().replace(u'\n', u' ');
+    if (advice)
+        message += u' ' + advice->text().replace(u'\n', u' ');
     if (!offered.isEmpty())
         message += u' ' + QString::fromUtf8(kButtonsWords) + u' ' + offered.join(u", ") + u'.';
     announce(this, message);

@@ -99,9 +99,9 @@ class InstallerWindow final : public QDialog, public RunView {
     // The final line, then Close and the actions after a failure (or closing, when the window
     // closes as the run ends).
     void showRunEnd(const RunEnd& end);
-    // The final line and the buttons that follow it, as one sentence for assistive
-    // technologies.
-    void announceRunEnd(const StatusLine& finalLine);
+    // The final line, what a new Terminal window needs when there is advice, and the buttons
+    // that follow, as one sentence for assistive technologies.
+    void announceRunEnd(const StatusLine& finalLine, const StatusLine* advice);
     // In Cancel's place: Close, after Done with a line for a start-up file Copy Line, and
     // after a failure Copy Command (or, when the command would
     // not help, the download page's button, if there is a page), Details, and Try Again when
