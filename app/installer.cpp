@@ -7,8 +7,9 @@
 #include "shell/shell.h"
 #include "shell/shown_text.h"
 
-Installer::Installer(RunView& view, StepSource stepSource, std::string downloadPage)
-    : view_(view), stepSource_(std::move(stepSource)), downloadPage_(std::move(downloadPage)) {}
+Installer::Installer(RunView& view, StepSource stepSource, const InstallSettings& settings)
+    : view_(view), stepSource_(std::move(stepSource)), terminalCommand_(settings.terminalCommand()),
+      downloadPage_(settings.downloadPage) {}
 
 Installer::~Installer() {
     if (worker_.joinable())
@@ -124,7 +125,7 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
     RunEnd end;
     end.outcome = outcomeFor(remedy);
     if (offersCommand(end.outcome))
-        end.terminalCommand = terminalCommand;
+        end.terminalCommand = terminalCommand_;
     if (end.outcome == RunEnd::Outcome::needsNewInstaller) {
         end.downloadPage = downloadPage_;
         if (!downloadPage_.empty())

@@ -19,14 +19,14 @@
 
 class Installer {
   public:
-    // Where the list of steps comes from; the real setup steps unless a caller brings its own.
-    // Asked by the run, on its thread; trying again keeps the list it gave.
+    // Where the list of steps comes from: the real setup steps, or a test's own. Asked by the
+    // run, on its thread; trying again keeps the list it gave.
     using StepSource = std::function<std::vector<Step>()>;
 
-    // After a script that is not the expected one, the run's end names downloadPage, where a
-    // new installer comes from, and offers to open it (none when empty). Starts the log.
-    explicit Installer(RunView& view, StepSource stepSource = steps,
-                       std::string downloadPage = ::downloadPage);
+    // The settings give the run's end its command for Terminal and, after a script that is not
+    // the expected one, the page a new installer comes from, which it offers to open (none when
+    // empty). Starts the log.
+    Installer(RunView& view, StepSource stepSource, const InstallSettings& settings);
     // Waits for the worker thread and for an opener of the download page still under way.
     ~Installer();
     Installer(const Installer&) = delete;
@@ -84,6 +84,7 @@ class Installer {
 
     RunView& view_;
     StepSource stepSource_;
+    const std::string terminalCommand_;
     const std::string downloadPage_;
     // What the steps share lasts from a run to its tries again.
     std::vector<Step> steps_;

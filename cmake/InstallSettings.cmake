@@ -101,3 +101,8 @@ endif()
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/install_settings_values.h.in
                ${CMAKE_BINARY_DIR}/generated/install_settings_values.h @ONLY)
+# The values as a header for the program's entry (entry/built_in_settings.h), which hands them
+# down, and for the tests that hold the program to them; nothing between reads them.
+add_library(tovik_built_in_settings INTERFACE)
+target_include_directories(tovik_built_in_settings INTERFACE ${CMAKE_BINARY_DIR}/generated
+                                                             ${PROJECT_SOURCE_DIR})

@@ -24,23 +24,23 @@ constexpr const char* kLogPlace = "  $XDG_STATE_HOME/tovik-installer/install.log
 #endif
 
 std::string helpText() {
-    std::string text = std::string("Usage: ") + kProgram + " [--help | --version]\n\n" +
-                       "Sets up the tovik command-line tool in four steps: gets the tool (or\n"
-                       "downloads its install script, checks its SHA-256 digest and runs it),\n"
-                       "starts its agent now and at login, turns on its hooks for Claude Code,\n"
-                       "and pairs it with the Tovik companion app. It shows its progress in a\n"
-                       "window, or on standard output when there is no display and\n" +
-                       flags::quit + "=1.\n\n" +
-                       "Options:\n"
-                       "  -h, --help   show this help and exit\n"
-                       "  --version    show the version and exit\n\n"
-                       "Environment (each variable is on when its value is exactly 1):\n" +
-                       "  " + flags::only + "   run only the first step\n" + "  " + flags::fresh +
-                       "  count the tool as present only in ~/.local/bin or ~/.tovik/bin\n" + "  " +
-                       flags::quit +
-                       "   exit as soon as the run is over; with no display, run\n"
-                       "                       without a window, on standard output\n\n"
-                       "Exit status:\n";
+    std::string text =
+        std::string("Usage: ") + kProgram + " [--help | --version]\n\n" +
+        "Sets up the tovik command-line tool in four steps: gets the tool (or\n"
+        "downloads its install script, checks its SHA-256 digest and runs it),\n"
+        "starts its agent now and at login, turns on its hooks for Claude Code,\n"
+        "and pairs it with the Tovik companion app. It shows its progress in a\n"
+        "window, or on standard output when there is no display and\n" +
+        flags::quit + "=1.\n\n" +
+        "Options:\n"
+        "  -h, --help   show this help and exit\n"
+        "  --version    show the version and exit\n\n"
+        "Environment (each variable is on when its value is exactly 1):\n" +
+        "  " + flags::onlyFirstStep + "   run only the first step\n" + "  " + flags::freshInstall +
+        "  count the tool as present only in ~/.local/bin or ~/.tovik/bin\n" + "  " + flags::quit +
+        "   exit as soon as the run is over; with no display, run\n"
+        "                       without a window, on standard output\n\n"
+        "Exit status:\n";
     for (const exit_status::Meaning& meaning : exit_status::meanings)
         text += "  " + std::to_string(meaning.status) + "  " + meaning.text + "\n";
     return text + "\nThe log of each run:\n" + kLogPlace;

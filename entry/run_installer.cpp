@@ -4,6 +4,7 @@
 #include "app/standard_output_view.h"
 #include "app/stop_run.h"
 #include "entry/arguments.h"
+#include "entry/built_in_settings.h"
 #include "platform/instance_lock.h"
 #include "platform/output.h"
 #include "platform/process.h"
@@ -61,20 +62,20 @@ std::optional<int> becomeTheOnlyCopy(bool showsWindow, bool mayHandOver) {
     return exit_status::alreadyRunning;
 }
 
-int runWithoutWindow(Installer::StepSource stepSource) {
+int runWithoutWindow(Installer::StepSource stepSource, const InstallSettings& settings) {
     // A reader that goes away (`| head -1`) stops the run at once, as stopping it by hand
     // would: while a command runs through the watch, else through the failed write.
     platform::ignoreBrokenPipes();
     const platform::ReaderWatch watch(STDOUT_FILENO, [] { stopRun(); });
     StandardOutputView view;
-    return exit_status::ofRun(Installer(view, std::move(stepSource)).run());
+    return exit_status::ofRun(Installer(view, std::move(stepSource), settings).run());
 }
 
 int runInWindow(const std::string& qtPlatform, bool closesWhenRunEnds,
-                Installer::StepSource stepSource) {
+                Installer::StepSource stepSource, const InstallSettings& settings) {
     ui::WindowFrontEnd frontEnd(qtPlatform, cannotStartToolkit);
     // Gone before the window: it waits for its worker, which is done with the run by then.
-    Installer installer(frontEnd.view(), std::move(stepSource));
+    Installer installer(frontEnd.view(), std::move(stepSource), settings);
     installer.start();
     return frontEnd.run(closesWhenRunEnds, stopRun);
 }
@@ -103,6 +104,14 @@ SystemProxyUse handOverSystemProxy() {
     return use;
 }
 
+// What a run starts from, read once: the values built in, the flags the program was started
+// with, and the system's proxy, handed to the steps' commands.
+InstallSettings readSettings() {
+    InstallSettings settings = settingsAtStart();
+    settings.systemProxy = handOverSystemProxy();
+    return settings;
+}
+
 } // namespace
 
 int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
@@ -111,8 +120,9 @@ int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
     // SIGINT, SIGTERM and SIGHUP stop the run, before any step can start a command that a stop
     // must end.
     platform::onStopSignals(stopRun);
+    const InstallSettings settings = readSettings();
     if (!stepSource)
-        stepSource = [systemProxy = handOverSystemProxy()] { return stepsFor(systemProxy); };
+        stepSource = [settings] { return steps(settings); };
     const ui::DisplayCheck display = ui::checkDisplay();
     const bool withWindow = display.outcome == ui::DisplayCheck::Outcome::usable;
     const bool quit = platform::environmentFlag(flags::quit);
@@ -126,6 +136,6 @@ int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
     if (const std::optional<int> other = becomeTheOnlyCopy(withWindow, withWindow && !quit))
         return *other;
     if (!withWindow)
-        return runWithoutWindow(std::move(stepSource));
-    return runInWindow(display.platform, quit, std::move(stepSource));
+        return runWithoutWindow(std::move(stepSource), settings);
+    return runInWindow(display.platform, quit, std::move(stepSource), settings);
 }

@@ -84,15 +84,17 @@ std::string attemptReport() {
 }
 
 // For the step: each attempt starts the file afresh, and one that may pass is tried again
-// after a pause of a second, then two, saying why, so that the running step shows it. The body cut short by a failed attempt is never joined
-// to the next one's, as curl's own --retry would do with the file.
+// after a pause of a second, then two, saying why, so that the running step shows it. The body cut
+// short by a failed attempt is never joined to the next one's, as curl's own --retry would do with
+// the file.
 std::string stepDownload(std::string_view scriptURL) {
     const std::string attempts = std::to_string(download_report::maxAttempts);
     return "t=0; while t=$((t+1)); curl -fsL " + curlLimits() + attemptReport() +
            shellQuote(scriptURL) + " 2>\"$d/w\"" + intoScriptFile() +
            "read -r c h p v a m <\"$d/w\"; [ \"$c\" != 0 ] && [ $t -lt " + attempts +
            " ]; do case \"$c:$h:$p\" in " + transientPattern() +
-           ") printf 'Trying the download again: %s\\n' \"$m\"; sleep $t ;; *) break ;; esac; done; ";
+           ") printf 'Trying the download again: %s\\n' \"$m\"; sleep $t ;; *) break ;; esac; "
+           "done; ";
 }
 
 // Each set proxy variable, less any user name and password, and the .curlrc curl reads (the

@@ -1,11 +1,10 @@
-// The values fixed when the program is built: where the tool's install script comes from,
-// the digest it must have, the command line that installs it, the command a user runs by
-// hand after a failed step, the page a new installer comes from, and the companion app. Also
-// how the install line's output tells of a script that is not the expected one, or of a
-// download it stopped.
+// What a run is set up with, read once by the program's entry and handed down: the values
+// fixed when the program is built (where the tool's install script comes from, the digest it
+// must have, the page a new installer comes from, the companion app), the flags it was
+// started with and the system's proxy; from them the command line that installs the tool and
+// the command a user runs by hand after a failed step. Also how the install line's output
+// tells of a script that is not the expected one, or of a download it stopped.
 #pragma once
-
-#include "install_settings_values.h"
 
 #include <optional>
 #include <string>
@@ -58,13 +57,33 @@ std::optional<DownloadStop> downloadStopIn(std::string_view output);
 // The host part of an https:// address, without its port: what a user knows a server by.
 std::string hostOf(std::string_view address);
 
-inline const std::string installScriptURL = TOVIK_INSTALL_SCRIPT_URL_VALUE;
-inline const std::string installScriptDigest = TOVIK_INSTALL_SCRIPT_DIGEST_VALUE;
-inline const std::string storeApp = TOVIK_STORE_APP_VALUE;
-// Empty when none was built in.
-inline const std::string downloadPage = TOVIK_DOWNLOAD_PAGE_VALUE;
-// What the first step runs: the install line, telling its failures apart.
-inline const std::string installStepLine =
-    makeInstallLine(installScriptURL, installScriptDigest, InstallLineFor::step);
-inline const std::string terminalCommand =
-    makeTerminalCommand(makeInstallLine(installScriptURL, installScriptDigest));
+// What the system's own proxy settings gave the commands, so that a failed download can say it.
+struct SystemProxyUse {
+    // The proxy in https_proxy came from the system's settings, not from the user's variables.
+    bool handedOver = false;
+    // The system chooses its proxy automatically (a PAC file or WPAD), which the commands
+    // cannot follow.
+    bool automaticLeftOut = false;
+};
+
+struct InstallSettings {
+    std::string scriptURL;
+    std::string scriptDigest;
+    // The companion app's reverse-DNS id.
+    std::string storeApp;
+    // Where a new installer comes from; empty when none was built in.
+    std::string downloadPage;
+    // Only the first step runs.
+    bool onlyFirstStep = false;
+    // The tool counts as present only in the home's install locations.
+    bool freshInstall = false;
+    SystemProxyUse systemProxy;
+
+    // What the first step runs: the install line, telling its failures apart.
+    std::string installStepLine() const {
+        return makeInstallLine(scriptURL, scriptDigest, InstallLineFor::step);
+    }
+    std::string terminalCommand() const {
+        return makeTerminalCommand(makeInstallLine(scriptURL, scriptDigest));
+    }
+};

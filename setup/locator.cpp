@@ -3,7 +3,6 @@
 #include "platform/files.h"
 #include "platform/process.h"
 #include "setup/contract.h"
-#include "setup/flags.h"
 #include "shell/shell.h"
 
 #include <cstdio>
@@ -69,8 +68,7 @@ std::optional<std::string> answerTo(const LookUp& lookUp, std::string_view writt
     return std::string(written.substr(at + markerLine.size()));
 }
 
-std::optional<std::string> findTovik(Effects& effects) {
-    const bool fresh = platform::environmentFlag(flags::fresh);
+std::optional<std::string> findTovik(Effects& effects, bool fresh) {
     for (const std::string& candidate : candidates(effects, fresh))
         if (platform::isExecutableFile(candidate))
             return candidate;

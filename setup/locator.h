@@ -9,8 +9,8 @@
 #include <string_view>
 
 // The tool's path, or nothing. The system-wide locations and the login shell's look-up are
-// skipped when TOVIK_INSTALL_FRESH is "1"; the flag and the home directory are read per call.
-std::optional<std::string> findTovik(Effects& effects);
+// skipped for a fresh install; the home directory is read per call.
+std::optional<std::string> findTovik(Effects& effects, bool freshInstall);
 
 // The look-up as a command line for a shell: it writes a marker made fresh for each look-up,
 // then what `command -v tovik` answered, to descriptor 3 in one write. A start-up file may write

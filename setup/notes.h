@@ -24,15 +24,6 @@ std::string notTheScriptNote(const std::string& host, bool webPage);
 // where the server is to blame.
 std::string downloadStopNote(DownloadStop stop, const std::string& host);
 
-// What the system's own proxy settings gave the commands, so that a failed download can say it.
-struct SystemProxyUse {
-    // The proxy in https_proxy came from the system's settings, not from the user's variables.
-    bool handedOver = false;
-    // The system chooses its proxy automatically (a PAC file or WPAD), which the commands
-    // cannot follow.
-    bool automaticLeftOut = false;
-};
-
 // For a download that failed: what went wrong, in a sentence or two, naming the host and the
 // proxy when one was in play, and where that proxy came from.
 std::string downloadFailureNote(const DownloadFailure& failure, const std::string& host,

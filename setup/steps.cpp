@@ -4,7 +4,6 @@
 #include "platform/process.h"
 #include "setup/contract.h"
 #include "setup/download_failure.h"
-#include "setup/flags.h"
 #include "setup/install_settings.h"
 #include "setup/locator.h"
 #include "setup/new_terminal.h"
@@ -60,15 +59,15 @@ Remedy remedyFor(DownloadTrouble trouble) {
     return Remedy::terminalCommand;
 }
 
-StepOutcome getTool(const ToolPath& toolPath, const SystemProxyUse& systemProxy, Effects& effects) {
-    if (auto found = findTovik(effects)) {
+StepOutcome getTool(const ToolPath& toolPath, const InstallSettings& settings, Effects& effects) {
+    if (auto found = findTovik(effects, settings.freshInstall)) {
         *toolPath = *found;
         return {true, "already here: " + shownText(*found)};
     }
-    ShellResult install = effects.shell(installStepLine);
+    ShellResult install = effects.shell(settings.installStepLine());
     if (!install.ok) {
         // The digests themselves stay in the output, for the log and the details.
-        const std::string host = hostOf(installScriptURL);
+        const std::string host = hostOf(settings.scriptURL);
         if (auto mismatch = scriptMismatchIn(install.out))
             return {false, notTheScriptNote(host, mismatch->webPage),
                     mismatch->webPage ? Remedy::tryAgainOnceNetworkAllows : Remedy::newInstaller};
@@ -79,11 +78,11 @@ StepOutcome getTool(const ToolPath& toolPath, const SystemProxyUse& systemProxy,
                     *stop == DownloadStop::notHttps ? Remedy::tryAgainOnceNetworkAllows
                                                     : Remedy::terminalCommand};
         if (auto failure = downloadFailureIn(install.out, host))
-            return {false, downloadFailureNote(*failure, host, systemProxy),
+            return {false, downloadFailureNote(*failure, host, settings.systemProxy),
                     remedyFor(troubleOf(*failure))};
         return {false, noteFrom(install)};
     }
-    if (auto found = findTovik(effects)) {
+    if (auto found = findTovik(effects, settings.freshInstall)) {
         *toolPath = *found;
         return {true, "installed: " + shownText(*found)};
     }
@@ -113,7 +112,7 @@ StepOutcome enableHooks(const ToolPath& toolPath, Effects& effects) {
     return {true, "skipped: " + noteFrom(track)};
 }
 
-std::string openLine(const std::string& pairFile) {
+std::string openLine(const std::string& pairFile, const std::string& storeApp) {
     std::string quotedFile = shellQuote(pairFile);
     return std::string(opener::withApp) + " " + shellQuote(storeApp) + " " + quotedFile + " || " +
            std::string(opener::withDefault) + " " + quotedFile;
@@ -135,7 +134,7 @@ std::string noPairFileNote(const std::vector<std::string>& folders) {
 // writes may carry a time slightly before the moment it was asked for.
 constexpr std::chrono::seconds kCoarseFileTimes{2};
 
-StepOutcome pairApp(const ToolPath& toolPath, Effects& effects) {
+StepOutcome pairApp(const ToolPath& toolPath, const std::string& storeApp, Effects& effects) {
     // Taken anew at every attempt, so a retry never opens what an earlier attempt wrote.
     const platform::Moment pairSince = effects.now() - kCoarseFileTimes;
     ShellResult pair = effects.shell(toolCommand(toolPath, contract::agentPairFile));
@@ -147,28 +146,24 @@ StepOutcome pairApp(const ToolPath& toolPath, Effects& effects) {
         std::string said = noteFrom(pair);
         return {false, said.empty() ? noPairFileNote(folders) : said};
     }
-    if (effects.shell(openLine(*pairFile)).ok)
+    if (effects.shell(openLine(*pairFile, storeApp)).ok)
         return {true, "the Tovik app asks you to confirm"};
     return {false, "open " + shownText(*pairFile) + " with the Tovik app"};
 }
 
 } // namespace
 
-std::vector<Step> stepsFor(const SystemProxyUse& systemProxy) {
+std::vector<Step> steps(const InstallSettings& settings) {
     auto toolPath = std::make_shared<std::string>();
 
     std::vector<Step> list;
-    list.push_back(Step{"Get the tovik command line",
-                        std::bind_front(getTool, toolPath, systemProxy),
+    list.push_back(Step{"Get the tovik command line", std::bind_front(getTool, toolPath, settings),
                         std::bind_front(howANewTerminalReachesTheTool, toolPath)});
-    if (platform::environmentFlag(flags::only))
+    if (settings.onlyFirstStep)
         return list;
     list.push_back(Step{"Start tovik, now and at login", std::bind_front(startAgent, toolPath)});
     list.push_back(Step{"Feed the board from Claude Code", std::bind_front(enableHooks, toolPath)});
-    list.push_back(Step{"Pair the Tovik app with it", std::bind_front(pairApp, toolPath)});
+    list.push_back(
+        Step{"Pair the Tovik app with it", std::bind_front(pairApp, toolPath, settings.storeApp)});
     return list;
-}
-
-std::vector<Step> steps() {
-    return stepsFor({});
 }

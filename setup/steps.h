@@ -4,6 +4,7 @@
 #pragma once
 
 #include "setup/effects.h"
+#include "setup/install_settings.h"
 #include "setup/notes.h"
 #include "setup/path_advice.h"
 
@@ -49,8 +50,4 @@ struct Step {
     std::function<std::optional<PathAdvice>(Effects&)> onceAllDone = nullptr;
 };
 
-// With the system's proxy settings, for a failed download's note to say what they gave the
-// commands.
-std::vector<Step> stepsFor(const SystemProxyUse& systemProxy);
-// Without any.
-std::vector<Step> steps();
+std::vector<Step> steps(const InstallSettings& settings);

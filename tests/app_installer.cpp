@@ -2,6 +2,7 @@
 // run and in what order, how a run ends and what it offers after each kind of failure, and
 // trying a failed step again.
 #include "app/installer.h"
+#include "entry/built_in_settings.h"
 #include "fixtures/environment.h"
 #include "fixtures/temp_dir.h"
 
@@ -98,8 +99,10 @@ class Runs : public InstallerTest, public testing::WithParamInterface<RunCase> {
 TEST_P(Runs, TellTheViewEachStepAndWhatTheEndOffers) {
     const RunCase& test = GetParam();
     RecordingView view;
+    InstallSettings settings = builtInSettings();
+    settings.downloadPage = test.page;
     const bool allDone = Installer(
-                             view, [steps = test.steps] { return steps; }, test.page)
+                             view, [steps = test.steps] { return steps; }, settings)
                              .run();
 
     EXPECT_EQ(view.told(), test.told);
@@ -111,7 +114,7 @@ TEST_P(Runs, TellTheViewEachStepAndWhatTheEndOffers) {
                              test.outcome == RunEnd::Outcome::checkConnection ||
                              test.outcome == RunEnd::Outcome::checkProxy ||
                              test.outcome == RunEnd::Outcome::checkCertificate;
-    EXPECT_EQ(end.terminalCommand, withCommand ? terminalCommand : "");
+    EXPECT_EQ(end.terminalCommand, withCommand ? builtInSettings().terminalCommand() : "");
     EXPECT_EQ(end.downloadPage,
               test.outcome == RunEnd::Outcome::needsNewInstaller ? test.page : "");
     EXPECT_EQ(bool(end.openDownloadPage), !end.downloadPage.empty());
@@ -209,7 +212,8 @@ TEST_F(InstallerTest, TryingAgainRunsTheFailedStepAndThoseAfterItWithWhatTheySha
                  return StepOutcome{ok, ok ? "running" : "no agent"};
              }}};
     RecordingView view;
-    Installer installer(view, [list] { return list; });
+    Installer installer(
+        view, [list] { return list; }, builtInSettings());
     ASSERT_FALSE(installer.run());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(view.ends()[0].pathAdvice, std::nullopt);
@@ -236,17 +240,21 @@ TEST_F(InstallerTest, TellsTheViewTheRunningStepsLatestLineAtMostTenTimesASecond
                                "sleep 0.01; done; sleep 0.6";
     const auto started = std::chrono::steady_clock::now();
     RecordingView view;
-    Installer(view, [frames] {
-        return std::vector<Step>{
-            Step{"get",
-                 [frames](Effects& effects) {
-                     effects.askShell("print 'from a start-up file'; command -v zsh >&3");
-                     return StepOutcome{effects.shell(frames).ok, "got"};
-                 }},
-            Step{"start", [](Effects& effects) {
-                     return StepOutcome{effects.shell("print quiet; exit 0").ok, "started"};
-                 }}};
-    }).run();
+    Installer(
+        view,
+        [frames] {
+            return std::vector<Step>{
+                Step{"get",
+                     [frames](Effects& effects) {
+                         effects.askShell("print 'from a start-up file'; command -v zsh >&3");
+                         return StepOutcome{effects.shell(frames).ok, "got"};
+                     }},
+                Step{"start", [](Effects& effects) {
+                         return StepOutcome{effects.shell("print quiet; exit 0").ok, "started"};
+                     }}};
+        },
+        builtInSettings())
+        .run();
     const auto elapsed = std::chrono::steady_clock::now() - started;
 
     const std::vector<std::string> told = view.told();

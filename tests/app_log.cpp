@@ -4,6 +4,7 @@
 #include "app/installer.h"
 #include "app/output_cap.h"
 #include "app/run_log.h"
+#include "entry/built_in_settings.h"
 #include "fixtures/environment.h"
 #include "fixtures/temp_dir.h"
 #include "shell_support.h"
@@ -72,7 +73,9 @@ const std::string kFailing = "print -u2 'error: it broke'; print 'hint: try agai
 
 RecordingView runSteps(std::vector<Step> list) {
     RecordingView view;
-    Installer(view, [list] { return list; }).run();
+    Installer(
+        view, [list] { return list; }, builtInSettings())
+        .run();
     return view;
 }
 

@@ -3,6 +3,7 @@
 // with no display at all, or with one that cannot be reached; one copy at a time; the
 // output made for a terminal and for a pipe.
 #include "app/exit_status.h"
+#include "entry/built_in_settings.h"
 #include "fixtures/process.h"
 #include "fixtures/temp_dir.h"
 
@@ -197,7 +198,7 @@ TEST_P(NoDisplayQuitFlagOn, WritesEachLineAsItComesAndEndsWithTheRunsStatus) {
     EXPECT_EQ(child.err(), "");
 }
 
-const std::string kCommand = terminalCommand;
+const std::string kCommand = builtInSettings().terminalCommand();
 
 // The last line of a run without a window: where its log is.
 std::string logLine() {

@@ -3,6 +3,7 @@
 // can do with them: read, select and copy them, scroll them, press Close and copy the
 // command for Terminal.
 #include "app_window_run.h"
+#include "entry/built_in_settings.h"
 #include "fixtures/temp_dir.h"
 #include "platform/instance_lock.h"
 #include "setup/install_settings.h"
@@ -47,7 +48,7 @@ using namespace app_test::parts;
 
 // The tests run on Linux, where nothing is put in the Trash.
 constexpr const char* kDone = "Done. You can close this window.";
-const std::string kCommand = terminalCommand;
+const std::string kCommand = builtInSettings().terminalCommand();
 // The sentence, and the command on a line of its own.
 const std::string kNotFinished = "Not finished. In Terminal:\n" + kCommand;
 
@@ -1073,7 +1074,8 @@ TEST_P(QuitRequest, EndsTheWindowsLoopWithTheRunsStatus) {
                            }};
     InstallerWindow window;
     auto installer = std::make_unique<Installer>(
-        window, Installer::StepSource([step] { return std::vector<Step>{step}; }));
+        window, Installer::StepSource([step] { return std::vector<Step>{step}; }),
+        builtInSettings());
     int stops = 0;
     bool asked = false;
     bool timedOut = false;
@@ -1202,7 +1204,8 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
     ui::InstallerWindow window;
     window.show();
     KeepingRunEnds view(window);
-    Installer installer(view, [list] { return list; });
+    Installer installer(
+        view, [list] { return list; }, builtInSettings());
     installer.start();
     ASSERT_TRUE(app_test::runEventsUntil([&] { return view.ends().size() == 1; }));
     const RunEnd failed = view.ends()[0];

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/installer.h"
+#include "entry/built_in_settings.h"
 #include "window/installer_window.h"
 
 #include <QApplication>
@@ -141,10 +142,13 @@ struct SeenLine {
 
 class WindowRun {
   public:
-    explicit WindowRun(Installer::StepSource stepSource, std::string page = downloadPage)
+    explicit WindowRun(Installer::StepSource stepSource,
+                       std::string page = builtInSettings().downloadPage)
         : window((offscreenApplication(), std::make_unique<ui::InstallerWindow>())) {
         window->show();
-        installer_ = std::make_unique<Installer>(*window, stepSource, page);
+        InstallSettings settings = builtInSettings();
+        settings.downloadPage = std::move(page);
+        installer_ = std::make_unique<Installer>(*window, stepSource, settings);
         worker_ = std::thread([this] {
             installer_->run();
             finished_ = true;

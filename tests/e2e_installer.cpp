@@ -3,6 +3,7 @@
 
 #include "app/exit_status.h"
 #include "e2e_sandbox.h"
+#include "entry/built_in_settings.h"
 #include "fixtures/https_server.h"
 #include "fixtures/process.h"
 #include "platform/files.h"
@@ -75,7 +76,7 @@ TEST_F(InstallerProgram, InstallsFromNothingAndDoesEveryStep) {
                              "tovik|agent|up|--at-login",
                              "tovik|agent|track|enable",
                              "tovik|agent|pair|--file",
-                             "gtk-launch|" + storeApp + "|" + pairFile,
+                             "gtk-launch|" + builtInSettings().storeApp + "|" + pairFile,
                          }));
 }
 
@@ -151,7 +152,7 @@ TEST_F(InstallerProgram, FreshInstallIgnoresAToolOnTheSearchPath) {
 
 // The host the user knows the install address by: what the notes name.
 std::string installHost() {
-    std::string host = installScriptURL.substr(std::string("https://").size());
+    std::string host = builtInSettings().scriptURL.substr(std::string("https://").size());
     host = host.substr(0, host.find_first_of("/?#"));
     return host.substr(0, host.find(':'));
 }
@@ -196,9 +197,9 @@ TEST_F(InstallerProgram, NeverRunsAnotherScriptAndSaysWhyPlainly) {
         EXPECT_EQ(run.out.find("To finish by hand"), std::string::npos) << run.out;
         const std::string log =
             fixtures::readFile(sandbox.home + "/.local/state/tovik-installer/install.log");
-        EXPECT_NE(
-            log.find("SHA-256 is " + fixtures::sha256Of(served) + ", not " + installScriptDigest),
-            std::string::npos)
+        EXPECT_NE(log.find("SHA-256 is " + fixtures::sha256Of(served) + ", not " +
+                           builtInSettings().scriptDigest),
+                  std::string::npos)
             << log;
     }
 }
@@ -270,7 +271,7 @@ TEST_F(InstallerProgram, AFailedDownloadSaysWhatFailedAndWhatToCheck) {
              " (from https_proxy) asks for a sign-in (HTTP 407), which this installer cannot "
              "give.\nNot finished. Check the proxy settings, then try again.\nOr, in a shell "
              "that knows the proxy, run:\n" +
-             terminalCommand + "\nLog: "},
+             builtInSettings().terminalCommand() + "\nLog: "},
         {"no script at the address",
          {},
          false,
@@ -330,7 +331,7 @@ TEST_P(InstallerOutcomes, StopOrGoOnAsEachStepEnds) {
 const std::string up = "tovik|agent|up|--at-login";
 const std::string track = "tovik|agent|track|enable";
 const std::string pair = "tovik|agent|pair|--file";
-const std::string withApp = "gtk-launch|" + storeApp + "|FILE";
+const std::string withApp = "gtk-launch|" + builtInSettings().storeApp + "|FILE";
 const std::string withDefault = "xdg-open|FILE";
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 // Tools and shells that behave as real ones do, through the whole installer in a sandbox:
 // what the user reads holds the text alone, the log holds the bytes as they came.
 #include "e2e_sandbox.h"
+#include "entry/built_in_settings.h"
 #include "fixtures/process.h"
 #include "setup/install_settings.h"
 
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
             0,
             "the Tovik app asks you to confirm",
             {"install.sh|", "tovik|agent|up", "tovik|agent|track", "tovik|agent|pair",
-             "gtk-launch|" + storeApp + "|~/" + kDesktopName + "/pair-"},
+             "gtk-launch|" + builtInSettings().storeApp + "|~/" + kDesktopName + "/pair-"},
             false}),
     [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 

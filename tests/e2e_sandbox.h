@@ -5,6 +5,7 @@
 // on PATH; a record of every call the stand-ins take. The sandbox lasts as long as this object.
 #pragma once
 
+#include "entry/built_in_settings.h"
 #include "fixtures/process.h"
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
@@ -52,8 +53,8 @@ class Sandbox {
     std::string problem() const {
         if (!problem_.empty())
             return problem_;
-        if (servedDigest != installScriptDigest)
-            return "this build expects install.sh with SHA-256 " + installScriptDigest +
+        if (servedDigest != builtInSettings().scriptDigest)
+            return "this build expects install.sh with SHA-256 " + builtInSettings().scriptDigest +
                    " but the sandbox serves " + servedDigest +
                    "; configure with -DTOVIK_INSTALL_SCRIPT_DIGEST=$(scripts/sandbox.sh --digest)";
         return {};
@@ -123,7 +124,7 @@ class Sandbox {
 
     fixtures::ChildProcess sandbox_{fixtures::Command{
         {"sh", std::string(TOVIK_SOURCE_DIR) + "/scripts/sandbox.sh", "sh", "-c", kReport},
-        {{"TOVIK_SANDBOX_URL", installScriptURL}},
+        {{"TOVIK_SANDBOX_URL", builtInSettings().scriptURL}},
         fixtures::Output::Apart,
         fixtures::Input::Pipe}};
     std::string problem_;

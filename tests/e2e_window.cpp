@@ -3,6 +3,7 @@
 // actions offered after an install script that is not the one this build expects.
 #include "app_window_run.h"
 #include "e2e_sandbox.h"
+#include "entry/built_in_settings.h"
 #include "fixtures/environment.h"
 #include "fixtures/standins.h"
 #include "setup/install_settings.h"
@@ -62,7 +63,7 @@ class WindowRun : public testing::Test {
     // Runs the real steps in the sandbox until the Close button stands; the status lines.
     std::vector<Line> runInWindow(const std::map<std::string, std::string>& flags) {
         auto environment = sandboxEnvironment(flags);
-        app_test::WindowRun run{Installer::StepSource(steps)};
+        app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); })};
         EXPECT_TRUE(run.toTheEnd());
         return linesOf(run);
     }
@@ -94,7 +95,7 @@ const std::string lineToAdd = "export PATH=\"$HOME/.tovik/bin:$PATH\"";
 
 TEST_F(WindowRun, AWholeRunTicksEveryStep) {
     auto environment = sandboxEnvironment({{"TOVIK_STANDIN_FAIL_TRACK", "1"}});
-    app_test::WindowRun run{Installer::StepSource(steps)};
+    app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); })};
     ASSERT_TRUE(run.toTheEnd());
     expectLines(linesOf(run), {
                                   {"\u2713  Get the tovik command line", label},
@@ -127,7 +128,7 @@ TEST_F(WindowRun, AWholeRunTicksEveryStep) {
 TEST_F(WindowRun, AWholeRunWhoseToolANewTerminalFindsEndsWithDoneAlone) {
     fixtures::writeFile(sandbox.home + "/.zshrc", lineToAdd + "\n");
     auto environment = sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}});
-    app_test::WindowRun run{Installer::StepSource(steps)};
+    app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); })};
     ASSERT_TRUE(run.toTheEnd());
     expectLines(linesOf(run), {
                                   {"\u2713  Get the tovik command line", label},
@@ -148,13 +149,14 @@ TEST_F(WindowRun, AFailedStepStopsWithItsReasonAndTheCommandForTerminal) {
             {"\u2717  Start tovik, now and at login", label},
             {"tovik: the agent did not start (failing on request: TOVIK_STANDIN_FAIL_UP)", red},
             // The sentence, and under it the command in a view of its own kind.
-            {"Not finished. In Terminal:\n" + terminalCommand, label, Kind::command},
+            {"Not finished. In Terminal:\n" + builtInSettings().terminalCommand(), label,
+             Kind::command},
         });
 }
 
 // The host the user knows the install address by: what the notes name.
 std::string installHost() {
-    std::string host = installScriptURL.substr(std::string("https://").size());
+    std::string host = builtInSettings().scriptURL.substr(std::string("https://").size());
     host = host.substr(0, host.find_first_of("/?#"));
     return host.substr(0, host.find(':'));
 }
@@ -189,7 +191,8 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
         SCOPED_TRACE(c.name);
         fixtures::writeFile(sandbox.servedScript, original + "# updated\n");
         const std::string served = fixtures::sha256Of(sandbox.servedScript);
-        app_test::WindowRun run{Installer::StepSource(steps), c.page};
+        app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); }),
+                                c.page};
         ASSERT_TRUE(run.toTheEnd());
 
         expectLines(linesOf(run), {
@@ -201,7 +204,7 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
         EXPECT_EQ(window.exitStatus(), 1);
         EXPECT_EQ(copyButton(window), nullptr) << "the command would fetch the same script";
         EXPECT_NE(detailsView(window)->toPlainText().toStdString().find(
-                      "SHA-256 is " + served + ", not " + installScriptDigest),
+                      "SHA-256 is " + served + ", not " + builtInSettings().scriptDigest),
                   std::string::npos);
         ASSERT_NE(tryAgainButton(window), nullptr);
         if (c.page.empty()) {
@@ -236,7 +239,8 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
 TEST_F(WindowRun, ASignInPageInPlaceOfTheScriptPointsAtTheNetwork) {
     fixtures::writeFile(sandbox.servedScript, "\n<!doctype html><title>Sign in</title>\n");
     auto environment = sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}});
-    app_test::WindowRun run{Installer::StepSource(steps), "https://tovik.dev/download"};
+    app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); }),
+                            "https://tovik.dev/download"};
     ASSERT_TRUE(run.toTheEnd());
 
     expectLines(linesOf(run),

@@ -1,6 +1,7 @@
 // The sandbox: the build's own install line reaches the local server through the sandbox
 // home's curl settings, the stand-ins are in place, and everything is gone afterwards.
 
+#include "entry/built_in_settings.h"
 #include "fixtures/process.h"
 #include "fixtures/temp_dir.h"
 #include "setup/install_settings.h"
@@ -25,7 +26,7 @@ TEST(Sandbox, RunsTheBuildsInstallLineAgainstTheLocalServerAndCleansUp) {
     const std::string sandbox = std::string(TOVIK_SOURCE_DIR) + "/scripts/sandbox.sh";
     ProcessResult digest = runProcess({"sh", sandbox, "--digest"});
     ASSERT_EQ(digest.status, 0) << digest.out;
-    setenv("TOVIK_SANDBOX_URL", installScriptURL.c_str(), 1);
+    setenv("TOVIK_SANDBOX_URL", builtInSettings().scriptURL.c_str(), 1);
     const std::string inside = R"sh(
         printf 'sandbox=%s\nhome=%s\n' "$TOVIK_SANDBOX" "$HOME"
         /bin/zsh -lc "$1" || exit 9
@@ -35,8 +36,9 @@ TEST(Sandbox, RunsTheBuildsInstallLineAgainstTheLocalServerAndCleansUp) {
         cat "$TOVIK_STANDIN_RECORD"
         exit 3)sh";
 
-    ProcessResult run = runProcess({"sh", sandbox, "sh", "-c", inside, "sh",
-                                    makeInstallLine(installScriptURL, digest.out.substr(0, 64))});
+    ProcessResult run =
+        runProcess({"sh", sandbox, "sh", "-c", inside, "sh",
+                    makeInstallLine(builtInSettings().scriptURL, digest.out.substr(0, 64))});
 
     EXPECT_EQ(run.status, 3) << run.out;
     std::string home = valueAfter(run.out, "home=");

@@ -1,4 +1,5 @@
 // Finding the tool: the install locations in order, then the real login zsh's look-up.
+#include "platform/process.h"
 #include "setup/flags.h"
 #include "setup/locator.h"
 #include "setup_home.h"
@@ -79,12 +80,13 @@ class Locator : public ::testing::Test {
 
     std::optional<std::string> find() {
         SystemWideElsewhere effects({systemWide[0], systemWide[1]});
-        return findTovik(effects);
+        // Read as the program's entry reads it.
+        return findTovik(effects, platform::environmentFlag(flags::freshInstall));
     }
     bool shellStarted() const { return std::filesystem::exists(home.path() + "/shell-started"); }
 
     TempHome home;
-    ScopedVariable fresh{flags::fresh, std::nullopt};
+    ScopedVariable fresh{flags::freshInstall, std::nullopt};
     TempDir system;
     TempDir bin;
     ScopedVariable path{"PATH", bin.path() + ":/usr/bin:/bin"};
@@ -127,7 +129,7 @@ TEST_F(Locator, TestsTheLocationsInOrder) {
         std::filesystem::remove_all(system.path() + "/usr");
         for (const auto& [where, kind] : c.present)
             place(where, kind);
-        ScopedVariable flag(flags::fresh, c.flag);
+        ScopedVariable flag(flags::freshInstall, c.flag);
 
         EXPECT_EQ(find(), c.expected ? std::optional(candidate(*c.expected)) : std::nullopt);
         EXPECT_FALSE(shellStarted());
@@ -137,29 +139,29 @@ TEST_F(Locator, TestsTheLocationsInOrder) {
 TEST_F(Locator, FreshLooksOnlyInTheHomeAndRunsNothing) {
     place(Opt, Kind::Runnable);
     putStandInOnPath();
-    ScopedVariable flag(flags::fresh, "1");
+    ScopedVariable flag(flags::freshInstall, "1");
     EXPECT_EQ(find(), std::nullopt);
     EXPECT_FALSE(shellStarted());
 }
 
 TEST_F(Locator, AsksTheLoginShellLast) {
     putStandInOnPath();
-    ScopedVariable flag(flags::fresh, "0");
+    ScopedVariable flag(flags::freshInstall, "0");
     EXPECT_EQ(find(), standInOnPath());
     EXPECT_TRUE(shellStarted());
 }
 
 TEST_F(Locator, NothingAnywhereIsAbsent) {
-    ScopedVariable flag(flags::fresh, std::nullopt);
+    ScopedVariable flag(flags::freshInstall, std::nullopt);
     EXPECT_EQ(find(), std::nullopt);
     EXPECT_TRUE(shellStarted());
 }
 
 TEST_F(Locator, ProgramLocationsStillFindTheHomeInstall) {
     place(TovikBin, Kind::Runnable);
-    ScopedVariable flag(flags::fresh, "1");
+    ScopedVariable flag(flags::freshInstall, "1");
     Effects real;
-    EXPECT_EQ(findTovik(real), candidate(TovikBin));
+    EXPECT_EQ(findTovik(real, true), candidate(TovikBin));
 }
 
 // Through the real login zsh; where the answer's exact shape matters, the home's .zshenv

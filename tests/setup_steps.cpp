@@ -1,6 +1,7 @@
 // The setup steps run in this process, one action at a time, in the sandbox: the real zsh,
 // curl and sh, the stand-in tool, install script and openers.
 #include "e2e_sandbox.h"
+#include "entry/built_in_settings.h"
 #include "fixtures/environment.h"
 #include "setup/install_settings.h"
 #include "setup/steps.h"
@@ -56,10 +57,8 @@ class SetupSteps : public testing::Test {
   protected:
     void SetUp() override { ASSERT_EQ(sandbox.problem(), ""); }
 
-    // The sandbox's environment in this process, the tool looked for in the home only, and
-    // the test's own settings.
+    // The sandbox's environment in this process, and the test's own settings.
     void enter(std::map<std::string, std::string> extra = {}) {
-        extra.emplace("TOVIK_INSTALL_FRESH", "1");
         for (const std::string& assignment : sandbox.environment(extra)) {
             std::size_t equals = assignment.find('=');
             environment.emplace_back(assignment.substr(0, equals).c_str(),
@@ -68,6 +67,13 @@ class SetupSteps : public testing::Test {
         environment.emplace_back("ZDOTDIR", std::nullopt);
         environment.emplace_back("CURL_HOME", std::nullopt);
         environment.emplace_back("XDG_CONFIG_HOME", std::nullopt);
+    }
+
+    // The settings the program is built with, the tool looked for in the home only.
+    static InstallSettings homeOnly() {
+        InstallSettings settings = builtInSettings();
+        settings.freshInstall = true;
+        return settings;
     }
 
     std::string localTool() const { return sandbox.home + "/.local/bin/tovik"; }
@@ -88,8 +94,8 @@ class SetupSteps : public testing::Test {
 TEST_F(SetupSteps, TwoListsShareNothing) {
     enter({{"TOVIK_STANDIN_PAIR_NO_FILE", "1"}});
     sandbox.placeTool(localTool());
-    const std::vector<Step> first = steps();
-    const std::vector<Step> second = steps();
+    const std::vector<Step> first = steps(homeOnly());
+    const std::vector<Step> second = steps(homeOnly());
 
     EXPECT_EQ(run(first[GetTool]).note, "already here: " + localTool());
     StepOutcome unset = run(second[StartAgent]);
@@ -102,7 +108,7 @@ TEST_F(SetupSteps, TwoListsShareNothing) {
 TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommand) {
     enter({{"TOVIK_STANDIN_PAIR_NO_FILE", "1"}});
     sandbox.placeTool(localTool());
-    const std::vector<Step> list = steps();
+    const std::vector<Step> list = steps(homeOnly());
     ASSERT_TRUE(run(list[GetTool]).ok);
     // An hour after the list was made, by the attempt's own clock.
     const Moment attempt = platform::now() + 1h;
@@ -131,7 +137,7 @@ TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommand) {
 TEST_F(SetupSteps, TryingAgainOpensThePairFileThatAttemptWrote) {
     enter({{"TOVIK_STANDIN_PAIR_FAIL_ONCE", sandbox.home + "/failed-once"}});
     sandbox.placeTool(localTool());
-    const std::vector<Step> list = steps();
+    const std::vector<Step> list = steps(homeOnly());
     ASSERT_TRUE(run(list[GetTool]).ok);
 
     EXPECT_FALSE(run(list[Pair]).ok);
@@ -177,7 +183,7 @@ TEST_F(SetupSteps, WhenNeitherOpenerWorksTheNoteNamesThePairFile) {
                {"TOVIK_STANDIN_FAIL_APP", "1"},
                {"TOVIK_STANDIN_FAIL_DEFAULT", "1"}});
         sandbox.placeTool(localTool());
-        const std::vector<Step> list = steps();
+        const std::vector<Step> list = steps(homeOnly());
         const std::string pairFile = placePairFile(c.pairName, platform::now());
 
         EXPECT_EQ(run(list[GetTool]).note, "already here: " + localTool());
@@ -188,7 +194,8 @@ TEST_F(SetupSteps, WhenNeitherOpenerWorksTheNoteNamesThePairFile) {
         EXPECT_EQ(shownText(paired.note), paired.note);
         Calls calls = sandbox.calls();
         ASSERT_EQ(calls.size(), 3u);
-        EXPECT_EQ(calls[1], (std::vector<std::string>{"gtk-launch", storeApp, pairFile}));
+        EXPECT_EQ(calls[1],
+                  (std::vector<std::string>{"gtk-launch", builtInSettings().storeApp, pairFile}));
         EXPECT_EQ(calls[2], (std::vector<std::string>{"xdg-open", pairFile}));
     }
 }
@@ -209,7 +216,7 @@ TEST_F(SetupSteps, SilentCommandsGetNotesThatSayWhatHappened) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool);
         fixtures::writeFile(localTool(), "#!/bin/sh\n" + std::string(c.tool) + "\n", 0755);
-        const std::vector<Step> list = steps();
+        const std::vector<Step> list = steps(homeOnly());
         ASSERT_TRUE(run(list[GetTool]).ok);
 
         StepOutcome outcome = run(list[c.step]);
@@ -225,7 +232,7 @@ TEST_F(SetupSteps, NoPairFileNamesTheFoldersLookedIn) {
     fixtures::writeFile(sandbox.home + "/.config/user-dirs.dirs",
                         "XDG_DESKTOP_DIR=\"$HOME/Mein Schreibtisch\"\n");
     fixtures::writeFile(localTool(), "#!/bin/sh\nexit 0\n", 0755);
-    const std::vector<Step> list = steps();
+    const std::vector<Step> list = steps(homeOnly());
     ASSERT_TRUE(run(list[GetTool]).ok);
 
     StepOutcome outcome = run(list[Pair]);
@@ -236,7 +243,7 @@ TEST_F(SetupSteps, NoPairFileNamesTheFoldersLookedIn) {
 
 TEST_F(SetupSteps, AnInstallThatSucceedsButLeavesNoToolFailsWithItsLastLine) {
     enter({{"TOVIK_STANDIN_INSTALL_NOWHERE", "1"}});
-    const std::vector<Step> list = steps();
+    const std::vector<Step> list = steps(homeOnly());
 
     StepOutcome got = run(list[GetTool]);
     EXPECT_FALSE(got.ok);
