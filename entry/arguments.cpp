@@ -1,9 +1,9 @@
 #include "entry/arguments.h"
 
 #include "app/exit_status.h"
+#include "entry/flags.h"
 #include "platform/output.h"
 #include "platform/program.h"
-#include "setup/flags.h"
 
 #include <unistd.h>
 

@@ -3,9 +3,9 @@
 // once; tests that hold the program to what it is built with read them here too.
 #pragma once
 
+#include "entry/flags.h"
 #include "install_settings_values.h"
 #include "platform/process.h"
-#include "setup/flags.h"
 #include "setup/install_settings.h"
 
 inline InstallSettings builtInSettings() {

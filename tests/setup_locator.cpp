@@ -1,6 +1,6 @@
 // Finding the tool: the install locations in order, then the real login zsh's look-up.
+#include "entry/flags.h"
 #include "platform/process.h"
-#include "setup/flags.h"
 #include "setup/locator.h"
 #include "setup_home.h"
 
