@@ -173,9 +173,9 @@ void Installer::Recorder::commandEnded(const ShellResult& result) {
     details += "(" + howItEnded(result) + ")\n";
 }
 
-ShellResult Installer::StepEffects::askShell(const std::string& commandLine) {
+ShellResult Installer::StepEffects::shellWithAnswer(const std::string& commandLine) {
     recorder_.showsProgress = false;
-    ShellResult result = Effects::askShell(commandLine);
+    ShellResult result = Effects::shellWithAnswer(commandLine);
     recorder_.showsProgress = true;
     return result;
 }

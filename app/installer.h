@@ -67,7 +67,7 @@ class Installer {
     // The real effects, but for a look-up's output kept out of the running step's line.
     struct StepEffects final : Effects {
         explicit StepEffects(Recorder& recorder) : Effects(&recorder), recorder_(recorder) {}
-        ShellResult askShell(const std::string& commandLine) override;
+        ShellResult shellWithAnswer(const std::string& commandLine) override;
 
       private:
         Recorder& recorder_;

@@ -1,5 +1,7 @@
 #include "setup/effects.h"
 
+#include "platform/files.h"
+#include "platform/process.h"
 #include "setup/contract.h"
 #include "setup/pair_file.h"
 
@@ -7,11 +9,11 @@ ShellResult Effects::shell(const std::string& commandLine) {
     return ::shell(commandLine, observer_);
 }
 
-ShellResult Effects::askShell(const std::string& commandLine) {
+ShellResult Effects::shellWithAnswer(const std::string& commandLine) {
     return ::shell(commandLine, observer_, {.withAnswer = true});
 }
 
-ShellResult Effects::askShellAs(ShellOptions how, const std::string& commandLine) {
+ShellResult Effects::shellWithAnswerAs(ShellOptions how, const std::string& commandLine) {
     how.withAnswer = true;
     return ::shell(commandLine, observer_, how);
 }
@@ -26,4 +28,36 @@ std::vector<std::string> Effects::desktopFolders() {
 
 platform::Moment Effects::now() {
     return platform::now();
+}
+
+bool Effects::isExecutableFile(const std::string& path) {
+    return platform::isExecutableFile(path);
+}
+
+std::optional<std::vector<std::string>> Effects::listFolder(const std::string& folder) {
+    return platform::listFolder(folder);
+}
+
+std::optional<platform::Moment> Effects::modificationTime(const std::string& path) {
+    return platform::modificationTime(path);
+}
+
+std::string Effects::homeDirectory() {
+    return platform::homeDirectory();
+}
+
+std::string Effects::usersShell() {
+    return platform::usersShell();
+}
+
+std::optional<std::string> Effects::environmentValue(const char* name) {
+    return platform::environmentValue(name);
+}
+
+std::string inHome(Effects& effects, std::string_view path) {
+    const std::string home = effects.homeDirectory();
+    if (home.empty())
+        return {};
+    // At the root the path's own leading slash is the only one needed.
+    return home == "/" ? std::string(path) : home + std::string(path);
 }

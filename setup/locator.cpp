@@ -18,24 +18,24 @@ std::vector<std::string> candidates(Effects& effects, bool fresh) {
         list = effects.systemWideLocations();
     // Without a home directory the home locations would land at the root of the disk.
     for (std::string_view location : contract::homeLocations)
-        if (std::string path = platform::inHomeDirectory(location); !path.empty())
+        if (std::string path = inHome(effects, location); !path.empty())
             list.push_back(std::move(path));
     return list;
 }
 
-bool namesTheTool(std::string_view line) {
+bool namesTheTool(Effects& effects, std::string_view line) {
     return line.starts_with('/') && line.ends_with(contract::toolName) &&
            line[line.size() - contract::toolName.size() - 1] == '/' &&
-           platform::isExecutableFile(std::string(line));
+           effects.isExecutableFile(std::string(line));
 }
 
 // `command -v` prints one line; it names the tool only when it is what that prints for a
 // program (an alias or a function is no file to run): an absolute path to an executable file
 // of the tool's name.
-std::optional<std::string> pathFromAnswer(std::string_view answer) {
+std::optional<std::string> pathFromAnswer(Effects& effects, std::string_view answer) {
     answer = trimSpaceAndLineBreaks(answer);
     const std::string_view line = trimSpaceAndLineBreaks(answer.substr(0, answer.find('\n')));
-    if (!namesTheTool(line))
+    if (!namesTheTool(effects, line))
         return std::nullopt;
     return std::string(line);
 }
@@ -70,11 +70,11 @@ std::optional<std::string> answerTo(const LookUp& lookUp, std::string_view writt
 
 std::optional<std::string> findTovik(Effects& effects, bool fresh) {
     for (const std::string& candidate : candidates(effects, fresh))
-        if (platform::isExecutableFile(candidate))
+        if (effects.isExecutableFile(candidate))
             return candidate;
     if (fresh)
         return std::nullopt;
     const LookUp lookUp = newLookUp();
-    const std::string written = effects.askShell(lookUp.commandLine).answer;
-    return pathFromAnswer(answerTo(lookUp, written).value_or(""));
+    const std::string written = effects.shellWithAnswer(lookUp.commandLine).answer;
+    return pathFromAnswer(effects, answerTo(lookUp, written).value_or(""));
 }

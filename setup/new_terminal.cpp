@@ -1,7 +1,6 @@
 #include "setup/new_terminal.h"
 
 #include "platform/files.h"
-#include "platform/process.h"
 #include "setup/locator.h"
 #include "shell/shell.h"
 #include "shell/shown_text.h"
@@ -23,8 +22,7 @@ std::string folderOf(const std::string& path) {
 }
 
 // Within the home, from "~", as people write such paths.
-std::string asTheUserReadsIt(const std::string& path) {
-    const std::string home = platform::homeDirectory();
+std::string asTheUserReadsIt(const std::string& home, const std::string& path) {
     if (home.empty() || home == "/" || !path.starts_with(home + "/"))
         return shownText(path);
     return "~" + shownText(path.substr(home.size()));
@@ -32,8 +30,7 @@ std::string asTheUserReadsIt(const std::string& path) {
 
 // The home by its variable, as the user would write the line, whatever its path holds; a
 // folder elsewhere, or one that double quotes would not keep as it stands, as one quoted word.
-std::string lineAddingToPath(const std::string& folder) {
-    const std::string home = platform::homeDirectory();
+std::string lineAddingToPath(const std::string& home, const std::string& folder) {
     if (!home.empty() && home != "/" && folder.starts_with(home + "/")) {
         const std::string rest = folder.substr(home.size());
         if (rest.find_first_of("\"$`\\") == std::string::npos)
@@ -44,28 +41,29 @@ std::string lineAddingToPath(const std::string& folder) {
 
 } // namespace
 
-std::string zshStartUpFolder() {
+std::string zshStartUpFolder(Effects& effects) {
     const std::string fromVariable =
-        platform::absolutePathTidied(platform::environmentValue("ZDOTDIR").value_or(""));
-    return fromVariable.empty() ? platform::homeDirectory() : fromVariable;
+        platform::absolutePathTidied(effects.environmentValue("ZDOTDIR").value_or(""));
+    return fromVariable.empty() ? effects.homeDirectory() : fromVariable;
 }
 
 std::optional<PathAdvice> pathAdviceFor(const std::string& toolPath, Effects& effects) {
     if (!toolPath.starts_with('/'))
         return std::nullopt;
-    const TerminalShell terminal = newTerminalShell();
+    const TerminalShell terminal = newTerminalShell(effects);
     const LookUp lookUp = newLookUp();
     const ShellOptions asNewWindow{
         .program = terminal.program, .flags = terminal.flags, .giveUpAfter = kLongestWait};
     const ShellResult asked =
-        effects.askShellAs(asNewWindow, "/bin/sh -c " + shellQuote(lookUp.commandLine));
+        effects.shellWithAnswerAs(asNewWindow, "/bin/sh -c " + shellQuote(lookUp.commandLine));
     const std::optional<std::string> answer = answerTo(lookUp, asked.answer);
     if (!answer || !trimSpaceAndLineBreaks(*answer).empty())
         return std::nullopt;
     const std::string folder = folderOf(toolPath);
-    const std::string startUpFile = startUpFileOf(fileNameOf(terminal.program));
+    const std::string startUpFile = startUpFileOf(effects, fileNameOf(terminal.program));
+    const std::string home = effects.homeDirectory();
     if (startUpFile.empty())
-        return PathAdvice{asTheUserReadsIt(folder), {}, {}};
-    return PathAdvice{asTheUserReadsIt(folder), asTheUserReadsIt(startUpFile),
-                      lineAddingToPath(folder)};
+        return PathAdvice{asTheUserReadsIt(home, folder), {}, {}};
+    return PathAdvice{asTheUserReadsIt(home, folder), asTheUserReadsIt(home, startUpFile),
+                      lineAddingToPath(home, folder)};
 }

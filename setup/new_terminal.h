@@ -12,20 +12,20 @@
 #include <string_view>
 
 // How a new Terminal window starts the user's shell on this system: the program, and the
-// flags before the command line. Read at each call (one file per system).
+// flags before the command line. Asked at each call (one file per system).
 struct TerminalShell {
     std::string program;
     std::string flags;
 };
-TerminalShell newTerminalShell();
+TerminalShell newTerminalShell(Effects& effects);
 
 // The start-up file that the shell named (its program's file name) reads in a new Terminal
 // window, where a line that sets the search path belongs: for zsh and bash; empty for another
 // shell (one file per system).
-std::string startUpFileOf(std::string_view shellName);
+std::string startUpFileOf(Effects& effects, std::string_view shellName);
 
 // zsh reads its start-up files from ZDOTDIR when that names a folder, else from the home.
-std::string zshStartUpFolder();
+std::string zshStartUpFolder(Effects& effects);
 
 // Nothing when a new Terminal window finds the tool by its name, or when its shell gave no
 // answer (it could not start, lost the descriptor, or took more than ten seconds): nothing is

@@ -119,10 +119,9 @@ std::string openLine(const std::string& pairFile, const std::string& storeApp) {
 }
 
 // Names the folders looked in, unless that was ~/Desktop alone, as the words already say.
-std::string noPairFileNote(const std::vector<std::string>& folders) {
+std::string noPairFileNote(Effects& effects, const std::vector<std::string>& folders) {
     std::string note = "tovik wrote no pair file to the Desktop";
-    if (folders.size() == 1 &&
-        folders.front() == platform::inHomeDirectory(contract::desktopFolder))
+    if (folders.size() == 1 && folders.front() == inHome(effects, contract::desktopFolder))
         return note;
     std::string looked;
     for (const std::string& folder : folders)
@@ -144,7 +143,7 @@ StepOutcome pairApp(const ToolPath& toolPath, const std::string& storeApp, Effec
     auto pairFile = newestPairFileIn(folders, pairSince);
     if (!pairFile) {
         std::string said = noteFrom(pair);
-        return {false, said.empty() ? noPairFileNote(folders) : said};
+        return {false, said.empty() ? noPairFileNote(effects, folders) : said};
     }
     if (effects.shell(openLine(*pairFile, storeApp)).ok)
         return {true, "the Tovik app asks you to confirm"};

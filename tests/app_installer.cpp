@@ -246,7 +246,8 @@ TEST_F(InstallerTest, TellsTheViewTheRunningStepsLatestLineAtMostTenTimesASecond
             return std::vector<Step>{
                 Step{"get",
                      [frames](Effects& effects) {
-                         effects.askShell("print 'from a start-up file'; command -v zsh >&3");
+                         effects.shellWithAnswer(
+                             "print 'from a start-up file'; command -v zsh >&3");
                          return StepOutcome{effects.shell(frames).ok, "got"};
                      }},
                 Step{"start", [](Effects& effects) {
