@@ -7,6 +7,8 @@
 #include "shell/shell.h"
 #include "shell/shown_text.h"
 
+#include <memory>
+
 Installer::Installer(RunView& view, StepSource stepSource, const InstallSettings& settings)
     : view_(view), stepSource_(std::move(stepSource)), terminalCommand_(settings.terminalCommand()),
       downloadPage_(settings.downloadPage) {}
@@ -14,9 +16,6 @@ Installer::Installer(RunView& view, StepSource stepSource, const InstallSettings
 Installer::~Installer() {
     if (worker_.joinable())
         worker_.join();
-    for (std::thread& opener : openers_)
-        if (opener.joinable())
-            opener.join();
 }
 
 bool Installer::run() {
@@ -28,12 +27,25 @@ void Installer::start() {
     worker_ = platform::startThread([this] { run(); });
 }
 
+void Installer::afterTheWorker(std::function<void()> job) {
+    auto previous = std::make_shared<std::thread>(std::move(worker_));
+    worker_ = platform::startThread([previous, job = std::move(job)] {
+        if (previous->joinable())
+            previous->join();
+        job();
+    });
+}
+
 void Installer::tryAgainFrom(std::size_t first) {
-    // The last run handed its end over as its last act.
-    if (worker_.joinable())
-        worker_.join();
     view_.retryingFrom(first);
-    worker_ = platform::startThread([this, first] { runFrom(first); });
+    afterTheWorker([this, first] { runFrom(first); });
+}
+
+void Installer::openDownloadPage() {
+    afterTheWorker([this] {
+        recorder_.log.stepStarted("Open the download page");
+        effects_.shell(opener::openAddressLine(downloadPage_));
+    });
 }
 
 bool Installer::runFrom(std::size_t first) {
@@ -129,11 +141,7 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
     if (end.outcome == RunEnd::Outcome::needsNewInstaller) {
         end.downloadPage = downloadPage_;
         if (!downloadPage_.empty())
-            // The main thread never waits for the opener.
-            end.openDownloadPage = [this] {
-                openers_.push_back(
-                    platform::startThread([page = downloadPage_] { opener::openAddress(page); }));
-            };
+            end.openDownloadPage = [this] { openDownloadPage(); };
     }
     // Nothing reads them again: the next step starts them afresh.
     end.details = std::move(recorder_.details);

@@ -27,7 +27,7 @@ class Installer {
     // the expected one, the page a new installer comes from, which it offers to open (none when
     // empty). Starts the log.
     Installer(RunView& view, StepSource stepSource, const InstallSettings& settings);
-    // Waits for the worker thread and for an opener of the download page still under way.
+    // Waits for the worker thread, and so for an opener of the download page still under way.
     ~Installer();
     Installer(const Installer&) = delete;
     Installer& operator=(const Installer&) = delete;
@@ -76,6 +76,13 @@ class Installer {
     bool runFrom(std::size_t first);
     // Main thread: once the worker is done with the last run, tries again from `first` on it.
     void tryAgainFrom(std::size_t first);
+    // Main thread: opens the download page with the system's opener, on the worker, logged as
+    // every command is.
+    void openDownloadPage();
+    // Main thread: runs the job on a new worker once the one before it is done with the last
+    // run (which handed its end over as its last act) or page; returns at once. So the steps'
+    // effects and their log serve one thread at a time, and the window never waits.
+    void afterTheWorker(std::function<void()> job);
     // The step's action, its output shown as it comes while it runs.
     StepOutcome runStep(std::size_t index, const Step& step);
     RunEnd failedEnd(std::size_t failed, Remedy remedy);
@@ -91,7 +98,6 @@ class Installer {
     Recorder recorder_;
     // The steps' way to the world, with the recorder following every command they run.
     StepEffects effects_{recorder_};
+    // The last of a chain: each joins the one before it.
     std::thread worker_;
-    // Main thread only.
-    std::vector<std::thread> openers_;
 };

@@ -6,8 +6,8 @@ namespace opener {
 
 // In the background of its shell: an opener that runs the browser itself returns only when
 // the browser ends, and the installer's Close must not wait for that, nor its stop end it.
-bool openAddress(const std::string& address) {
-    return shell(std::string(withDefault) + " " + shellQuote(address) + " >/dev/null 2>&1 &").ok;
+std::string openAddressLine(const std::string& address) {
+    return std::string(withDefault) + " " + shellQuote(address) + " >/dev/null 2>&1 &";
 }
 
 } // namespace opener

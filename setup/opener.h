@@ -16,8 +16,8 @@ inline constexpr std::string_view withApp = "gtk-launch";
 inline constexpr std::string_view withDefault = "xdg-open";
 #endif
 
-// Opens the address in the user's browser; whether the opener could be started. Waits
-// neither for the opener nor for the browser.
-bool openAddress(const std::string& address);
+// The command line that opens the address in the user's browser. It waits neither for the
+// opener nor for the browser, and succeeds when the opener could be started.
+std::string openAddressLine(const std::string& address);
 
 } // namespace opener

@@ -177,9 +177,9 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
         std::string page;
         std::string finalLine;
     };
-    // The page's opener runs on a thread of its own that nothing joins: the environment it
-    // reads is set once and never restored for the rest of this test's process (ctest runs
-    // each test in a process of its own), and the page comes last.
+    // The page's opener runs on the runner's worker, which a try again waits for: the
+    // environment it reads is set once and never restored for the rest of this test's process
+    // (ctest runs each test in a process of its own).
     for (const std::string& assignment :
          sandbox.environment({{"TOVIK_INSTALL_ONLY", "1"}, {"TOVIK_INSTALL_QUIT", ""}})) {
         const std::size_t equals = assignment.find('=');
@@ -218,6 +218,12 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
                 const auto calls = sandbox.calls();
                 return std::find(calls.begin(), calls.end(), opened) != calls.end();
             }));
+            // Logged as every command is.
+            const std::string log =
+                fixtures::readFile(sandbox.home + "/.local/state/tovik-installer/install.log");
+            EXPECT_NE(log.find("\n== Open the download page\n$ xdg-open '" + page + "'"),
+                      std::string::npos)
+                << log;
         }
 
         fixtures::writeFile(sandbox.servedScript, original);
