@@ -51,24 +51,25 @@ inline constexpr const char* terminalLog = "Log: ";
 // alike; the command for Terminal, when the end has one, follows it. Empty where the command
 // alone is the way on, and after a run that is all done.
 inline std::string firstOfAll(const RunEnd& end) {
-    switch (end.outcome) {
-    case RunEnd::Outcome::needsNewInstaller:
+    if (end.allDone())
+        return {};
+    switch (*end.remedy) {
+    case Remedy::newInstaller:
         return end.downloadPage.empty() ? newInstallerWhereFrom
                                         : newInstallerFrom + end.downloadPage;
-    case RunEnd::Outcome::needsNetwork:
+    case Remedy::tryAgainOnceNetworkAllows:
         return networkFirst;
-    case RunEnd::Outcome::tryAgainLater:
+    case Remedy::tryAgainLater:
         return laterAgain;
-    case RunEnd::Outcome::checkConnection:
+    case Remedy::checkConnection:
         return checkConnectionFirst;
-    case RunEnd::Outcome::checkProxy:
+    case Remedy::checkProxy:
         return checkProxyFirst;
-    case RunEnd::Outcome::checkCertificate:
+    case Remedy::checkCertificate:
         return checkCertificateFirst;
-    case RunEnd::Outcome::checkClock:
+    case Remedy::checkClock:
         return checkClockFirst;
-    case RunEnd::Outcome::allDone:
-    case RunEnd::Outcome::finishInTerminal:
+    case Remedy::terminalCommand:
         break;
     }
     return {};

@@ -98,47 +98,12 @@ std::optional<PathAdvice> Installer::adviceOnceAllDone() {
     return std::nullopt;
 }
 
-namespace {
-
-RunEnd::Outcome outcomeFor(Remedy remedy) {
-    using Outcome = RunEnd::Outcome;
-    switch (remedy) {
-    case Remedy::terminalCommand:
-        break;
-    case Remedy::newInstaller:
-        return Outcome::needsNewInstaller;
-    case Remedy::tryAgainOnceNetworkAllows:
-        return Outcome::needsNetwork;
-    case Remedy::tryAgainLater:
-        return Outcome::tryAgainLater;
-    case Remedy::checkConnection:
-        return Outcome::checkConnection;
-    case Remedy::checkProxy:
-        return Outcome::checkProxy;
-    case Remedy::checkCertificate:
-        return Outcome::checkCertificate;
-    case Remedy::checkClock:
-        return Outcome::checkClock;
-    }
-    return Outcome::finishInTerminal;
-}
-
-// Where a Terminal may fare better than the steps did; elsewhere the command would fail the
-// same way.
-bool offersCommand(RunEnd::Outcome outcome) {
-    using Outcome = RunEnd::Outcome;
-    return outcome == Outcome::finishInTerminal || outcome == Outcome::checkConnection ||
-           outcome == Outcome::checkProxy || outcome == Outcome::checkCertificate;
-}
-
-} // namespace
-
 RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
     RunEnd end;
-    end.outcome = outcomeFor(remedy);
-    if (offersCommand(end.outcome))
+    end.remedy = remedy;
+    if (commandMayMend(remedy))
         end.terminalCommand = terminalCommand_;
-    if (end.outcome == RunEnd::Outcome::needsNewInstaller) {
+    if (remedy == Remedy::newInstaller) {
         end.downloadPage = downloadPage_;
         if (!downloadPage_.empty())
             end.openDownloadPage = [this] { openDownloadPage(); };

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "setup/path_advice.h"
+#include "setup/remedy.h"
 
 #include <cstddef>
 #include <functional>
@@ -14,32 +15,12 @@
 
 // How a run ended, and what the user can do from there.
 struct RunEnd {
-    enum class Outcome {
-        allDone,
-        // A step failed; the command for Terminal finishes the job by hand.
-        finishInTerminal,
-        // The install script is not the one this installer was made for (updated since, or
-        // changed on the way): the command would fetch the same, so a new installer is needed.
-        needsNewInstaller,
-        // The network answered with a web page of its own instead of the script, or refused
-        // the download: once it lets the script through, trying again will do.
-        needsNetwork,
-        // The server is in trouble: trying again later will do.
-        tryAgainLater,
-        // The download failed on the way: check what it names, then try again; the command
-        // for Terminal stays, as a Terminal may know a proxy that the installer does not.
-        checkConnection,
-        checkProxy,
-        checkCertificate,
-        // The computer's date and time, which the command for Terminal would meet the same.
-        checkClock,
-    };
-
-    Outcome outcome = Outcome::allDone;
-    // finishInTerminal, checkConnection, checkProxy, checkCertificate: the command that
-    // finishes the job in Terminal; empty for every other outcome.
+    // Nothing when every step succeeded; otherwise what mends the failed step.
+    std::optional<Remedy> remedy;
+    // The command that finishes the job in Terminal, where it may mend the failure
+    // (commandMayMend); empty otherwise.
     std::string terminalCommand;
-    // needsNewInstaller: the page a new installer comes from; empty when there is none.
+    // After a failure a new installer mends: the page it comes from; empty when there is none.
     std::string downloadPage;
     // With a download page: opens it with the system's opener. Called on the main thread;
     // returns at once.
@@ -56,7 +37,7 @@ struct RunEnd {
     // such a window find it.
     std::optional<PathAdvice> pathAdvice;
 
-    bool allDone() const { return outcome == Outcome::allDone; }
+    bool allDone() const { return !remedy; }
 };
 
 // Every call may come from any thread, one at a time and in the run's order; each returns once

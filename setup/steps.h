@@ -7,31 +7,12 @@
 #include "setup/install_settings.h"
 #include "setup/notes.h"
 #include "setup/path_advice.h"
+#include "setup/remedy.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
-
-// What mends a failed step. Most failures are finished by hand with the command for Terminal;
-// an install script that is not the expected one is not, as that command fetches the same.
-enum class Remedy {
-    terminalCommand,
-    // The script has changed since this installer was made, or was changed on the way.
-    newInstaller,
-    // The network answered with a web page of its own (a sign-in page, say), or refused the
-    // download: try again once it lets the script through.
-    tryAgainOnceNetworkAllows,
-    // The server is in trouble: try again later, as the command would meet the same now.
-    tryAgainLater,
-    // Check what the download went through, then try again. The command may still do from a
-    // Terminal that knows a proxy the steps' login shell does not (one set in ~/.zshrc).
-    checkConnection,
-    checkProxy,
-    checkCertificate,
-    // The computer's date and time, which the command would meet the same.
-    checkClock,
-};
 
 struct StepOutcome {
     bool ok = false;

@@ -85,7 +85,8 @@ struct RunCase {
     std::vector<Step> steps;
     std::string page;
     std::vector<std::string> told;
-    RunEnd::Outcome outcome;
+    // Nothing when every step succeeds.
+    std::optional<Remedy> remedy;
 };
 
 void PrintTo(const RunCase& value, std::ostream* out) {
@@ -108,83 +109,80 @@ TEST_P(Runs, TellTheViewEachStepAndWhatTheEndOffers) {
     EXPECT_EQ(view.told(), test.told);
     ASSERT_EQ(view.ends().size(), 1u);
     const RunEnd end = view.ends()[0];
-    EXPECT_EQ(allDone, test.outcome == RunEnd::Outcome::allDone);
-    EXPECT_EQ(end.outcome, test.outcome);
-    const bool withCommand = test.outcome == RunEnd::Outcome::finishInTerminal ||
-                             test.outcome == RunEnd::Outcome::checkConnection ||
-                             test.outcome == RunEnd::Outcome::checkProxy ||
-                             test.outcome == RunEnd::Outcome::checkCertificate;
+    EXPECT_EQ(allDone, !test.remedy);
+    EXPECT_EQ(end.remedy, test.remedy);
+    // Where a Terminal may fare better than the steps did.
+    const bool withCommand =
+        test.remedy == Remedy::terminalCommand || test.remedy == Remedy::checkConnection ||
+        test.remedy == Remedy::checkProxy || test.remedy == Remedy::checkCertificate;
     EXPECT_EQ(end.terminalCommand, withCommand ? builtInSettings().terminalCommand() : "");
-    EXPECT_EQ(end.downloadPage,
-              test.outcome == RunEnd::Outcome::needsNewInstaller ? test.page : "");
+    EXPECT_EQ(end.downloadPage, test.remedy == Remedy::newInstaller ? test.page : "");
     EXPECT_EQ(bool(end.openDownloadPage), !end.downloadPage.empty());
     EXPECT_EQ(bool(end.tryAgain), !end.allDone());
     EXPECT_EQ(end.logPath, home / "state/tovik-installer/install.log");
 }
 
-using Outcome = RunEnd::Outcome;
-
 INSTANTIATE_TEST_SUITE_P(
     Steps, Runs,
-    testing::Values(RunCase{"NoSteps", {}, "", {"all done"}, Outcome::allDone},
+    testing::Values(RunCase{"NoSteps", {}, "", {"all done"}, std::nullopt},
                     RunCase{"AllSucceed",
                             {stepThat("get", true), stepThat("start", true)},
                             "",
                             {"started 0 get", "ended 0 ok get went well", "started 1 start",
                              "ended 1 ok start went well", "all done"},
-                            Outcome::allDone},
+                            std::nullopt},
                     RunCase{
                         "AFailureStopsTheRun",
                         {stepThat("get", true), stepThat("start", false), stepThat("pair", true)},
                         "https://tovik.dev/download",
                         {"started 0 get", "ended 0 ok get went well", "started 1 start",
                          "ended 1 failed start broke", "not finished"},
-                        Outcome::finishInTerminal},
+                        Remedy::terminalCommand},
                     RunCase{"AStepWithoutAnActionFails",
                             {Step{"empty", nullptr}},
                             "",
                             {"started 0 empty", "ended 0 failed ", "not finished"},
-                            Outcome::finishInTerminal},
+                            Remedy::terminalCommand},
                     RunCase{"AnotherScriptWithAPage",
                             {stepThat("get", false, Remedy::newInstaller)},
                             "https://tovik.dev/download",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
-                            Outcome::needsNewInstaller},
+                            Remedy::newInstaller},
                     RunCase{"AnotherScriptWithoutAPage",
                             {stepThat("get", false, Remedy::newInstaller)},
                             "",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
-                            Outcome::needsNewInstaller},
+                            Remedy::newInstaller},
                     RunCase{"AWebPageInPlaceOfTheScript",
                             {stepThat("get", false, Remedy::tryAgainOnceNetworkAllows)},
                             "https://tovik.dev/download",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
-                            Outcome::needsNetwork},
+                            Remedy::tryAgainOnceNetworkAllows},
                     RunCase{"AServerInTrouble",
                             {stepThat("get", false, Remedy::tryAgainLater)},
                             "",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
-                            Outcome::tryAgainLater},
+                            Remedy::tryAgainLater},
                     RunCase{"AConnectionToCheck",
                             {stepThat("get", false, Remedy::checkConnection)},
                             "",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
-                            Outcome::checkConnection},
+                            Remedy::checkConnection},
                     RunCase{"AProxyToCheck",
                             {stepThat("get", false, Remedy::checkProxy)},
                             "",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
-                            Outcome::checkProxy},
+                            Remedy::checkProxy},
                     RunCase{"ACertificateToCheck",
                             {stepThat("get", false, Remedy::checkCertificate)},
                             "",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
-                            Outcome::checkCertificate},
+                            Remedy::checkCertificate},
                     RunCase{"AClockToCheck",
                             {stepThat("get", false, Remedy::checkClock)},
                             "",
                             {"started 0 get", "ended 0 failed get broke", "not finished"},
-                            Outcome::checkClock}),
+                            Remedy::checkClock}),
     [](const testing::TestParamInfo<RunCase>& info) { return std::string(info.param.name); });
 
 // Trying again starts at the failed step, on the runner's own thread, with what the steps

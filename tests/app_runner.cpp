@@ -736,7 +736,7 @@ class FailedWindow {
         window.stepStarted(0, "Start");
         window.stepEnded(0, false, "agent did not start");
         RunEnd end;
-        end.outcome = RunEnd::Outcome::finishInTerminal;
+        end.remedy = Remedy::terminalCommand;
         end.terminalCommand = kCommand;
         end.details = details;
         end.logPath = "/tmp/state/tovik-installer/install.log";
@@ -874,7 +874,7 @@ TEST_F(InstallerWindowTest, WhileTheRunGoesOnCancelAndTheCloseBoxStopItAndEscape
 
     // Once the run is over the close box ends it, with the run's own status.
     RunEnd failedEnd;
-    failedEnd.outcome = RunEnd::Outcome::finishInTerminal;
+    failedEnd.remedy = Remedy::terminalCommand;
     failedEnd.terminalCommand = kCommand;
     window.runEnded(failedEnd);
     window.close();
