@@ -11,7 +11,7 @@ inline constexpr int allDone = 0;
 // A step failed, or the run was stopped before its end.
 inline constexpr int notFinished = 1;
 // The command line was not understood, or there is no display to open the window on.
-inline constexpr int usageOrDisplay = 2;
+inline constexpr int notStarted = 2;
 // Another copy of the installer is already running for this user.
 inline constexpr int alreadyRunning = 3;
 
@@ -29,7 +29,7 @@ struct Meaning {
 inline constexpr std::array<Meaning, 4> meanings = {{
     {allDone, "every step succeeded"},
     {notFinished, "a step failed, or the run was stopped"},
-    {usageOrDisplay, "the command line was not understood, or there is no display to use"},
+    {notStarted, "the command line was not understood, or there is no display to use"},
     {alreadyRunning, "another copy is already running"},
 }};
 

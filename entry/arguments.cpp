@@ -60,7 +60,7 @@ std::optional<int> answer(int argc, char** argv) {
         } else {
             platform::writeAll(STDERR_FILENO, std::string(kProgram) + ": unknown argument '" +
                                                   word + "'; see " + kProgram + " --help\n");
-            return exit_status::usageOrDisplay;
+            return exit_status::notStarted;
         }
     }
     if (!help && !version)

@@ -42,7 +42,7 @@ std::string unusableDisplayLine(const std::string& problem) {
 // display that cannot be used, instead of the toolkit's abort.
 void cannotStartToolkit(const std::string& problem) {
     say(unusableDisplayLine(problem));
-    platform::endProcessAtOnce(exit_status::usageOrDisplay);
+    platform::endProcessAtOnce(exit_status::notStarted);
 }
 
 // One copy at a time: a later copy changes nothing. When it may hand over, it brings the
@@ -62,21 +62,21 @@ std::optional<int> becomeTheOnlyCopy(bool showsWindow, bool mayHandOver) {
     return exit_status::alreadyRunning;
 }
 
-int runWithoutWindow(Installer::StepSource stepSource, const InstallSettings& settings) {
+int runWithoutWindow(StepRunner::StepSource stepSource, const InstallSettings& settings) {
     // A reader that goes away (`| head -1`) stops the run at once, as stopping it by hand
     // would: while a command runs through the watch, else through the failed write.
     platform::ignoreBrokenPipes();
     const platform::ReaderWatch watch(STDOUT_FILENO, [] { stopRun(); });
     StandardOutputView view;
-    return exit_status::ofRun(Installer(view, std::move(stepSource), settings).run());
+    return exit_status::ofRun(StepRunner(view, std::move(stepSource), settings).run());
 }
 
 int runInWindow(const std::string& qtPlatform, bool closesWhenRunEnds,
-                Installer::StepSource stepSource, const InstallSettings& settings) {
+                StepRunner::StepSource stepSource, const InstallSettings& settings) {
     ui::WindowFrontEnd frontEnd(qtPlatform, cannotStartToolkit);
     // Gone before the window: it waits for its worker, which is done with the run by then.
-    Installer installer(frontEnd.view(), std::move(stepSource), settings);
-    installer.start();
+    StepRunner runner(frontEnd.view(), std::move(stepSource), settings);
+    runner.start();
     return frontEnd.run(closesWhenRunEnds, stopRun);
 }
 
@@ -114,7 +114,7 @@ InstallSettings readSettings() {
 
 } // namespace
 
-int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
+int runInstaller(int argc, char** argv, StepRunner::StepSource stepSource) {
     if (const std::optional<int> answered = arguments::answer(argc, argv))
         return *answered;
     // SIGINT, SIGTERM and SIGHUP stop the run, before any step can start a command that a stop
@@ -130,7 +130,7 @@ int runInstaller(int argc, char** argv, Installer::StepSource stepSource) {
         say(unusableDisplayLine(display.outcome == ui::DisplayCheck::Outcome::none
                                     ? "no display to show the window on"
                                     : display.problem));
-        return exit_status::usageOrDisplay;
+        return exit_status::notStarted;
     }
     // Under the quit flag a script waits for this copy's own status: no hand-over to another.
     if (const std::optional<int> other = becomeTheOnlyCopy(withWindow, withWindow && !quit))

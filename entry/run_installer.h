@@ -2,7 +2,7 @@
 // the one place that sees every layer.
 #pragma once
 
-#include "app/installer.h"
+#include "app/step_runner.h"
 
 // Answers the command line; otherwise takes the one-copy lock and runs the steps in the
 // installer's window, or on standard output when there is no display and TOVIK_INSTALL_QUIT
@@ -11,4 +11,4 @@
 // Cancel, the close box) ends the process then and there. Without a source of steps, the
 // real setup steps run, with the system's proxy handed to their commands when the user's
 // environment names none.
-int runInstaller(int argc, char** argv, Installer::StepSource stepSource = {});
+int runInstaller(int argc, char** argv, StepRunner::StepSource stepSource = {});

@@ -1,7 +1,7 @@
 // The step runner through a view that records what it is told, without a window: which steps
 // run and in what order, how a run ends and what it offers after each kind of failure, and
 // trying a failed step again.
-#include "app/installer.h"
+#include "app/step_runner.h"
 #include "entry/built_in_settings.h"
 #include "fixtures/environment.h"
 #include "fixtures/temp_dir.h"
@@ -102,7 +102,7 @@ TEST_P(Runs, TellTheViewEachStepAndWhatTheEndOffers) {
     RecordingView view;
     InstallSettings settings = builtInSettings();
     settings.downloadPage = test.page;
-    const bool allDone = Installer(
+    const bool allDone = StepRunner(
                              view, [steps = test.steps] { return steps; }, settings)
                              .run();
 
@@ -210,9 +210,9 @@ TEST_F(InstallerTest, TryingAgainRunsTheFailedStepAndThoseAfterItWithWhatTheySha
                  return StepOutcome{ok, ok ? "running" : "no agent"};
              }}};
     RecordingView view;
-    Installer installer(
+    StepRunner runner(
         view, [list] { return list; }, builtInSettings());
-    ASSERT_FALSE(installer.run());
+    ASSERT_FALSE(runner.run());
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(view.ends()[0].pathAdvice, std::nullopt);
 
@@ -238,7 +238,7 @@ TEST_F(InstallerTest, TellsTheViewTheRunningStepsLatestLineAtMostTenTimesASecond
                                "sleep 0.01; done; sleep 0.6";
     const auto started = std::chrono::steady_clock::now();
     RecordingView view;
-    Installer(
+    StepRunner(
         view,
         [frames] {
             return std::vector<Step>{

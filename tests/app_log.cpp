@@ -1,9 +1,9 @@
 // The run's log and a failed step's details, from real commands run by the step runner: what
 // the log holds and how it is kept, the cap on long output, and runs whose log cannot be
 // written, which go exactly as they would with one.
-#include "app/installer.h"
 #include "app/output_cap.h"
 #include "app/run_log.h"
+#include "app/step_runner.h"
 #include "entry/built_in_settings.h"
 #include "fixtures/environment.h"
 #include "fixtures/temp_dir.h"
@@ -73,7 +73,7 @@ const std::string kFailing = "print -u2 'error: it broke'; print 'hint: try agai
 
 RecordingView runSteps(std::vector<Step> list) {
     RecordingView view;
-    Installer(
+    StepRunner(
         view, [list] { return list; }, builtInSettings())
         .run();
     return view;

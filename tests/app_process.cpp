@@ -258,7 +258,7 @@ class DisplayUnreachable : public testing::TestWithParam<UnreachableDisplay> {
 TEST_P(DisplayUnreachable, WithoutTheQuitFlagOneLineNamesItAndNothingRuns) {
     ChildProcess child(APP_CHILD_PATH, environment(std::nullopt));
     const auto status = child.waitForExit(kStartLimit);
-    EXPECT_TRUE(exitedWith(status, exit_status::usageOrDisplay)) << statusText(status);
+    EXPECT_TRUE(exitedWith(status, exit_status::notStarted)) << statusText(status);
     EXPECT_EQ(child.out(), "") << "a step ran";
     EXPECT_EQ(child.err(), "tovik-installer: " + std::string(GetParam().named) +
                                "; to install without a window, run it with "
@@ -318,7 +318,7 @@ class MissingPlatformPlugin : public testing::Test {
 TEST_F(MissingPlatformPlugin, WithoutTheQuitFlagOneLineSaysSoAndNothingRuns) {
     ChildProcess child(hidden({APP_CHILD_PATH}, std::nullopt));
     const auto status = child.waitForExit(kStartLimit);
-    EXPECT_TRUE(exitedWith(status, exit_status::usageOrDisplay)) << statusText(status);
+    EXPECT_TRUE(exitedWith(status, exit_status::notStarted)) << statusText(status);
     EXPECT_EQ(child.out(), "") << "a step ran";
     const std::string err = child.err();
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

@@ -275,7 +275,7 @@ TEST_F(InstallerWindowTest, AFailedDownloadsFinalLineSaysWhatToCheckOrThatTheIns
         const Step get{"get", [remedy = c.remedy](Effects&) {
                            return StepOutcome{false, "it failed", remedy};
                        }};
-        WindowRun run(Installer::StepSource([get] { return std::vector<Step>{get}; }), "");
+        WindowRun run(StepRunner::StepSource([get] { return std::vector<Step>{get}; }), "");
         ASSERT_TRUE(run.toTheEnd());
 
         const std::vector<SeenLine> seen = run.lines();
@@ -1073,8 +1073,8 @@ TEST_P(QuitRequest, EndsTheWindowsLoopWithTheRunsStatus) {
                                return StepOutcome{ok, ok ? "fine" : "broke"};
                            }};
     InstallerWindow window;
-    auto installer = std::make_unique<Installer>(
-        window, Installer::StepSource([step] { return std::vector<Step>{step}; }),
+    auto installer = std::make_unique<StepRunner>(
+        window, StepRunner::StepSource([step] { return std::vector<Step>{step}; }),
         builtInSettings());
     int stops = 0;
     bool asked = false;
@@ -1204,9 +1204,9 @@ TEST_F(InstallerWindowTest, TryingAFailedStepAgainEndsWithTheLinesOfARunThatSucc
     ui::InstallerWindow window;
     window.show();
     KeepingRunEnds view(window);
-    Installer installer(
+    StepRunner runner(
         view, [list] { return list; }, builtInSettings());
-    installer.start();
+    runner.start();
     ASSERT_TRUE(app_test::runEventsUntil([&] { return view.ends().size() == 1; }));
     const RunEnd failed = view.ends()[0];
     ASSERT_FALSE(failed.allDone());

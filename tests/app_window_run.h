@@ -3,7 +3,7 @@
 // event loop on the test's thread until a condition holds.
 #pragma once
 
-#include "app/installer.h"
+#include "app/step_runner.h"
 #include "entry/built_in_settings.h"
 #include "window/installer_window.h"
 
@@ -142,13 +142,13 @@ struct SeenLine {
 
 class WindowRun {
   public:
-    explicit WindowRun(Installer::StepSource stepSource,
+    explicit WindowRun(StepRunner::StepSource stepSource,
                        std::string page = builtInSettings().downloadPage)
         : window((offscreenApplication(), std::make_unique<ui::InstallerWindow>())) {
         window->show();
         InstallSettings settings = builtInSettings();
         settings.downloadPage = std::move(page);
-        installer_ = std::make_unique<Installer>(*window, stepSource, settings);
+        installer_ = std::make_unique<StepRunner>(*window, stepSource, settings);
         worker_ = std::thread([this] {
             installer_->run();
             finished_ = true;
@@ -156,7 +156,7 @@ class WindowRun {
     }
 
     explicit WindowRun(std::vector<Step> list)
-        : WindowRun(Installer::StepSource([list] { return list; })) {}
+        : WindowRun(StepRunner::StepSource([list] { return list; })) {}
 
     // The worker may still be waiting for the main thread: the loop runs until it is done. A
     // try again has shown its end by the time a test is over.
@@ -192,7 +192,7 @@ class WindowRun {
     std::unique_ptr<ui::InstallerWindow> window;
 
   private:
-    std::unique_ptr<Installer> installer_;
+    std::unique_ptr<StepRunner> installer_;
     std::atomic<bool> finished_ = false;
     std::thread worker_;
 };

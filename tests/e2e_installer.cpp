@@ -409,15 +409,15 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Version", {"--version"}, 0, "tovik-installer " TOVIK_PROJECT_VERSION "\n"},
         ArgumentCase{"Unknown",
                      {"--bogus"},
-                     exit_status::usageOrDisplay,
+                     exit_status::notStarted,
                      "tovik-installer: unknown argument '--bogus'; see tovik-installer --help\n"},
         ArgumentCase{"UnknownAfterHelp",
                      {"--help", "now"},
-                     exit_status::usageOrDisplay,
+                     exit_status::notStarted,
                      "tovik-installer: unknown argument 'now'; see tovik-installer --help\n"},
         ArgumentCase{"Empty",
                      {""},
-                     exit_status::usageOrDisplay,
+                     exit_status::notStarted,
                      "tovik-installer: unknown argument ''; see tovik-installer --help\n"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 

@@ -63,7 +63,7 @@ class WindowRun : public testing::Test {
     // Runs the real steps in the sandbox until the Close button stands; the status lines.
     std::vector<Line> runInWindow(const std::map<std::string, std::string>& flags) {
         auto environment = sandboxEnvironment(flags);
-        app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); })};
+        app_test::WindowRun run{StepRunner::StepSource([] { return steps(settingsAtStart()); })};
         EXPECT_TRUE(run.toTheEnd());
         return linesOf(run);
     }
@@ -95,7 +95,7 @@ const std::string lineToAdd = "export PATH=\"$HOME/.tovik/bin:$PATH\"";
 
 TEST_F(WindowRun, AWholeRunTicksEveryStep) {
     auto environment = sandboxEnvironment({{"TOVIK_STANDIN_FAIL_TRACK", "1"}});
-    app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); })};
+    app_test::WindowRun run{StepRunner::StepSource([] { return steps(settingsAtStart()); })};
     ASSERT_TRUE(run.toTheEnd());
     expectLines(linesOf(run), {
                                   {"\u2713  Get the tovik command line", label},
@@ -128,7 +128,7 @@ TEST_F(WindowRun, AWholeRunTicksEveryStep) {
 TEST_F(WindowRun, AWholeRunWhoseToolANewTerminalFindsEndsWithDoneAlone) {
     fixtures::writeFile(sandbox.home + "/.zshrc", lineToAdd + "\n");
     auto environment = sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}});
-    app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); })};
+    app_test::WindowRun run{StepRunner::StepSource([] { return steps(settingsAtStart()); })};
     ASSERT_TRUE(run.toTheEnd());
     expectLines(linesOf(run), {
                                   {"\u2713  Get the tovik command line", label},
@@ -191,7 +191,7 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
         SCOPED_TRACE(c.name);
         fixtures::writeFile(sandbox.servedScript, original + "# updated\n");
         const std::string served = fixtures::sha256Of(sandbox.servedScript);
-        app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); }),
+        app_test::WindowRun run{StepRunner::StepSource([] { return steps(settingsAtStart()); }),
                                 c.page};
         ASSERT_TRUE(run.toTheEnd());
 
@@ -245,7 +245,7 @@ TEST_F(WindowRun, AnotherScriptOffersANewInstallerInPlaceOfTheCommand) {
 TEST_F(WindowRun, ASignInPageInPlaceOfTheScriptPointsAtTheNetwork) {
     fixtures::writeFile(sandbox.servedScript, "\n<!doctype html><title>Sign in</title>\n");
     auto environment = sandboxEnvironment({{"TOVIK_INSTALL_ONLY", "1"}});
-    app_test::WindowRun run{Installer::StepSource([] { return steps(settingsAtStart()); }),
+    app_test::WindowRun run{StepRunner::StepSource([] { return steps(settingsAtStart()); }),
                             "https://tovik.dev/download"};
     ASSERT_TRUE(run.toTheEnd());
 

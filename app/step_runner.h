@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-class Installer {
+class StepRunner {
   public:
     // Where the list of steps comes from: the real setup steps, or a test's own. Asked by the
     // run, on its thread; trying again keeps the list it gave.
@@ -26,11 +26,11 @@ class Installer {
     // The settings give the run's end its command for Terminal and, after a script that is not
     // the expected one, the page a new installer comes from, which it offers to open (none when
     // empty). Starts the log.
-    Installer(RunView& view, StepSource stepSource, const InstallSettings& settings);
+    StepRunner(RunView& view, StepSource stepSource, const InstallSettings& settings);
     // Waits for the worker thread, and so for an opener of the download page still under way.
-    ~Installer();
-    Installer(const Installer&) = delete;
-    Installer& operator=(const Installer&) = delete;
+    ~StepRunner();
+    StepRunner(const StepRunner&) = delete;
+    StepRunner& operator=(const StepRunner&) = delete;
 
     // Runs the steps on the calling thread and returns once the view has the run's end;
     // whether every step succeeded. Trying again runs on the installer's own worker thread.

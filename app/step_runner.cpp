@@ -1,4 +1,4 @@
-#include "app/installer.h"
+#include "app/step_runner.h"
 
 #include "app/stop_run.h"
 #include "platform/process.h"
@@ -9,25 +9,25 @@
 
 #include <memory>
 
-Installer::Installer(RunView& view, StepSource stepSource, const InstallSettings& settings)
+StepRunner::StepRunner(RunView& view, StepSource stepSource, const InstallSettings& settings)
     : view_(view), stepSource_(std::move(stepSource)), terminalCommand_(settings.terminalCommand()),
       downloadPage_(settings.downloadPage) {}
 
-Installer::~Installer() {
+StepRunner::~StepRunner() {
     if (worker_.joinable())
         worker_.join();
 }
 
-bool Installer::run() {
+bool StepRunner::run() {
     steps_ = stepSource_();
     return runFrom(0);
 }
 
-void Installer::start() {
+void StepRunner::start() {
     worker_ = platform::startThread([this] { run(); });
 }
 
-void Installer::afterTheWorker(std::function<void()> job) {
+void StepRunner::afterTheWorker(std::function<void()> job) {
     auto previous = std::make_shared<std::thread>(std::move(worker_));
     worker_ = platform::startThread([previous, job = std::move(job)] {
         if (previous->joinable())
@@ -36,19 +36,19 @@ void Installer::afterTheWorker(std::function<void()> job) {
     });
 }
 
-void Installer::tryAgainFrom(std::size_t first) {
+void StepRunner::tryAgainFrom(std::size_t first) {
     view_.retryingFrom(first);
     afterTheWorker([this, first] { runFrom(first); });
 }
 
-void Installer::openDownloadPage() {
+void StepRunner::openDownloadPage() {
     afterTheWorker([this] {
         recorder_.log.stepStarted("Open the download page");
         effects_.shell(opener::openAddressLine(downloadPage_));
     });
 }
 
-bool Installer::runFrom(std::size_t first) {
+bool StepRunner::runFrom(std::size_t first) {
     // The user waits for each step; a class that could not be set leaves the default.
     platform::runAsUserInitiatedWork();
     RunEnd end;
@@ -75,7 +75,7 @@ bool Installer::runFrom(std::size_t first) {
     return end.allDone();
 }
 
-StepOutcome Installer::runStep(std::size_t index, const Step& step) {
+StepOutcome StepRunner::runStep(std::size_t index, const Step& step) {
     // A step without an action cannot have done its job.
     if (!step.run)
         return {};
@@ -86,7 +86,7 @@ StepOutcome Installer::runStep(std::size_t index, const Step& step) {
     return outcome;
 }
 
-std::optional<PathAdvice> Installer::adviceOnceAllDone() {
+std::optional<PathAdvice> StepRunner::adviceOnceAllDone() {
     for (const Step& step : steps_) {
         if (!step.onceAllDone)
             continue;
@@ -98,7 +98,7 @@ std::optional<PathAdvice> Installer::adviceOnceAllDone() {
     return std::nullopt;
 }
 
-RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
+RunEnd StepRunner::failedEnd(std::size_t failed, Remedy remedy) {
     RunEnd end;
     end.remedy = remedy;
     if (commandMayMend(remedy))
@@ -114,7 +114,7 @@ RunEnd Installer::failedEnd(std::size_t failed, Remedy remedy) {
     return end;
 }
 
-void Installer::Recorder::commandStarted(const std::string& commandLine) {
+void StepRunner::Recorder::commandStarted(const std::string& commandLine) {
     cap = OutputCap();
     head.clear();
     log.commandStarted(commandLine);
@@ -123,7 +123,7 @@ void Installer::Recorder::commandStarted(const std::string& commandLine) {
         progress->commandStarted();
 }
 
-void Installer::Recorder::commandOutput(std::string_view bytes) {
+void StepRunner::Recorder::commandOutput(std::string_view bytes) {
     const std::string_view kept = cap.add(bytes);
     log.commandOutput(kept);
     head.append(kept);
@@ -131,7 +131,7 @@ void Installer::Recorder::commandOutput(std::string_view bytes) {
         progress->add(bytes);
 }
 
-void Installer::Recorder::commandEnded(const ShellResult& result) {
+void StepRunner::Recorder::commandEnded(const ShellResult& result) {
     const std::string rest = cap.rest();
     log.commandEnded(result, rest);
     // Where bytes were left out, the head and the tail are two pieces, each read on its own.
@@ -146,7 +146,7 @@ void Installer::Recorder::commandEnded(const ShellResult& result) {
     details += "(" + howItEnded(result) + ")\n";
 }
 
-ShellResult Installer::StepEffects::shellWithAnswer(const std::string& commandLine) {
+ShellResult StepRunner::StepEffects::shellWithAnswer(const std::string& commandLine) {
     recorder_.showsProgress = false;
     ShellResult result = Effects::shellWithAnswer(commandLine);
     recorder_.showsProgress = true;
