@@ -3,18 +3,24 @@
 // with no display at all, or with one that cannot be reached; one copy at a time; the
 // output made for a terminal and for a pipe.
 #include "app/exit_status.h"
+#include "fixtures/environment.h"
 #include "fixtures/process.h"
 #include "fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/instance_lock.h"
 #include "setup/install_settings.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 
 using namespace fixtures;
 
@@ -419,6 +425,40 @@ INSTANTIATE_TEST_SUITE_P(Folders, NotPrivateRuntimeFolder,
                          testing::Values(RuntimeFolderCase{"WorldWritable", 0777, false},
                                          RuntimeFolderCase{"AnotherUsers", 0700, true}),
                          caseName<RuntimeFolderCase>);
+
+// The fallback instance folder in a cache folder that something swaps, over and over, with a
+// link to another private folder: the lock and the FIFO are made through the folder that was
+// checked, so they never land where the link leads, however the swaps fall.
+TEST(InstanceFolder, ALinkSwappedInAfterTheCheckNeverTakesTheLockOrTheFifo) {
+    const TempDir tmp("swapped");
+    const std::string cache = tmp / "cache";
+    const std::string elsewhere = tmp / "elsewhere";
+    makeFolder(cache + "/tovik-installer");
+    makeFolder(elsewhere);
+    ASSERT_EQ(chmod((cache + "/tovik-installer").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), (cache + "/link").c_str()), 0);
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const ScopedVariable temporary("TMPDIR", std::nullopt);
+    const ScopedVariable cacheHome("XDG_CACHE_HOME", cache);
+
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        while (!done.load())
+            renameat2(AT_FDCWD, (cache + "/tovik-installer").c_str(), AT_FDCWD,
+                      (cache + "/link").c_str(), RENAME_EXCHANGE);
+    });
+    const auto until = Clock::now() + milliseconds(1500);
+    while (Clock::now() < until && isEmptyFolder(elsewhere)) {
+        platform::takeInstanceLock(false);
+        const int listener = platform::listenForFrontRequests(platform::frontRequestPath());
+        if (listener >= 0)
+            platform::stopListening(listener);
+    }
+    done.store(true);
+    swapper.join();
+    EXPECT_TRUE(isEmptyFolder(elsewhere));
+}
 
 // Output through a pipe carries no escape sequence at all; on a terminal (a pseudo-terminal
 // made by script(1)) the running line stands in place, and the marks are coloured unless
