@@ -335,6 +335,34 @@ TEST_F(MissingPlatformPlugin, UnderTheQuitFlagRunsWithoutAWindow) {
     EXPECT_EQ(child.err(), "");
 }
 
+// A disk that fills during the run: the log keeps what came before, and the last line still
+// names it. The log folder is a small file system of its own, in a mount namespace.
+TEST(FullDisk, TheLastLineStillNamesTheLogWrittenSoFar) {
+    const TempDir state("full-disk");
+    EnvironmentChanges environment = noDisplay("command,ok", "1");
+    environment["XDG_STATE_HOME"] = state.path();
+    environment["APP_CHILD_COMMAND_1"] = "seq 1 100000";
+    std::vector<std::string> argv = {"unshare", "--mount"};
+    if (geteuid() != 0)
+        argv.push_back("--map-root-user");
+    for (const char* word : {"sh", "-c",
+                             "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77; shift; "
+                             "exec \"$@\"",
+                             "sh"})
+        argv.push_back(word);
+    argv.push_back(state.path());
+    argv.push_back(APP_CHILD_PATH);
+    ChildProcess child(Command{argv, environment});
+    const auto status = child.waitForExit(kStartLimit);
+    if (exitedWith(status, 77))
+        GTEST_SKIP() << "no mount namespace for a small file system: " << child.err();
+
+    EXPECT_TRUE(exitedWith(status, exit_status::allDone)) << statusText(status) << child.err();
+    EXPECT_EQ(child.out(),
+              "\u2713  step 1 \u2014 100000\n\u2713  step 2 \u2014 fine\nDone.\nLog: " +
+                  state / "tovik-installer/install.log" + "\n");
+}
+
 // A later copy, started while a copy without a window runs, changes nothing: it names the
 // running copy and ends with status 3, with a display or without; a copy killed outright
 // leaves nothing behind that would stop the next.
