@@ -1,6 +1,7 @@
 #include "platform/instance_lock.h"
 
 #include "platform/descriptor.h"
+#include "platform/fifo.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/program.h"
@@ -198,8 +199,7 @@ int listenForFrontRequests(const std::string& path) {
     const auto& [fd, name] = *folder;
     // Only the lock's holder listens: what is at the path was left by a copy that ended.
     unlinkat(fd.get(), name.c_str(), 0);
-    // mkfifoat: macOS 13 and later, the oldest the bundle opens on.
-    if (mkfifoat(fd.get(), name.c_str(), 0600) != 0)
+    if (!makeFifoIn(fd.get(), path.substr(0, path.size() - name.size() - 1), name))
         return -1;
     // Reading and writing: while the listener holds a writer itself, a later copy that hangs
     // up never brings the FIFO to its end (Linux and macOS allow this, POSIX leaves it open).
