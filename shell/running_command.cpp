@@ -102,7 +102,8 @@ struct Sessions {
 // Waits until every session is empty or the grace period is over; those still holding a
 // process are left in `sessions`.
 void waitForSessionsToEmpty(Sessions& sessions) {
-    const timespec deadline{monotonicNow().tv_sec + kGraceSeconds, monotonicNow().tv_nsec};
+    timespec deadline = monotonicNow();
+    deadline.tv_sec += kGraceSeconds;
     for (;;) {
         int left = 0;
         for (int i = 0; i < sessions.count; ++i)
