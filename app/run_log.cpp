@@ -32,7 +32,7 @@ RunLog::RunLog(const std::string& folder) {
 }
 
 std::string RunLog::path() const {
-    return file_.isOpen() ? path_ : std::string();
+    return file_.wasMade() ? path_ : std::string();
 }
 
 void RunLog::stepStarted(const std::string& title) {

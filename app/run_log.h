@@ -24,7 +24,8 @@ class RunLog {
     // Starts a new log in the folder, keeping the previous one.
     explicit RunLog(const std::string& folder = logFolder());
 
-    // The log's path while it can be written to; empty otherwise.
+    // The log's path once it was made, also after a later write failed (a full disk): it then
+    // holds what came before. Empty when it could not be made.
     std::string path() const;
 
     void stepStarted(const std::string& title);

@@ -2,9 +2,10 @@
 // came (SIGINT, SIGTERM, SIGHUP).
 #pragma once
 
-// Ends the running command and everything it started (SIGTERM to its process group, not
-// waited for), then the process: with the status of a run that did not finish, unless the
-// latest run had ended with every step done. From any thread; safe inside a signal handler.
+// Ends the running command and everything it started in its session (SIGTERM, and SIGKILL to
+// what is left after a grace period: running_command::stop), then the process: with the
+// status of a run that did not finish, unless the latest run had ended with every step done.
+// From any thread; safe inside a signal handler.
 [[noreturn]] void stopRun();
 
 // The runner records how each run ended, for a stop that comes afterwards.

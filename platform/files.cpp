@@ -124,6 +124,11 @@ bool isExecutableFile(const std::string& path) {
     return access(path.c_str(), X_OK) == 0;
 }
 
+bool isFileOrFolder(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode));
+}
+
 std::optional<std::vector<std::string>> listFolder(const std::string& path) {
     std::error_code error;
     std::filesystem::directory_iterator entry(path, error);

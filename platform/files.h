@@ -38,6 +38,10 @@ std::string inHomeDirectory(std::string_view tail);
 // a folder never passes.
 bool isExecutableFile(const std::string& path);
 
+// True when a regular file or a folder stands at the path (a link followed): no FIFO, socket
+// or device.
+bool isFileOrFolder(const std::string& path);
+
 // Names directly inside the folder, hidden ones included, "." and ".." left out, in the
 // order the system lists them; nothing when the folder cannot be read.
 std::optional<std::vector<std::string>> listFolder(const std::string& path);

@@ -1,5 +1,7 @@
 #include "platform/instance_lock.h"
 
+#include "platform/descriptor.h"
+#include "platform/fifo.h"
 #include "platform/files.h"
 #include "platform/process.h"
 #include "platform/program.h"
@@ -13,8 +15,10 @@
 #include <cerrno>
 #include <chrono>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace platform {
 
@@ -22,19 +26,33 @@ namespace {
 
 constexpr const char* kWindowWord = "window";
 
-// A folder of this user's that nobody else can enter.
-bool isPrivateFolder(const std::string& path) {
+// A folder of this user's that nobody else can enter, as open: whatever takes its place at the
+// path afterwards, what is made through the descriptor lands in the folder that was checked.
+bool isPrivateFolder(const Descriptor& folder) {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
-           (info.st_mode & 077) == 0;
+    return folder.valid() && fstat(folder.get(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
-// Our folder inside `parent`, made private if missing; empty when it is not private.
-std::string ownFolderIn(const std::string& parent) {
-    const std::string folder = parent + "/" + programName;
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return isPrivateFolder(folder) ? folder : std::string();
+// The folder itself, never what a link in its place points to.
+Descriptor openFolderAt(int parent, const std::string& name) {
+    return Descriptor(
+        openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+struct Folder {
+    Descriptor fd;
+    std::string path;
+};
+
+// Our folder inside `parent`, made private if missing; nothing when it is not private.
+std::optional<Folder> ownFolderIn(const Descriptor& parent, const std::string& parentPath) {
+    if (!parent.valid() || (mkdirat(parent.get(), programName, 0700) != 0 && errno != EEXIST))
+        return std::nullopt;
+    Folder own{openFolderAt(parent.get(), programName), parentPath + "/" + programName};
+    if (!isPrivateFolder(own.fd))
+        return std::nullopt;
+    return own;
 }
 
 std::string cacheFolder() {
@@ -45,6 +63,18 @@ std::string cacheFolder() {
     if (!cache.empty())
         mkdir(cache.c_str(), 0700);
     return cache;
+}
+
+// The folder that holds `path`, and the name in it, when that folder is private; a request's
+// path is taken apart so that the FIFO is made, opened and removed through the checked folder.
+std::optional<std::pair<Descriptor, std::string>> privateFolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == path.size())
+        return std::nullopt;
+    Descriptor folder = openFolderAt(AT_FDCWD, slash == 0 ? "/" : path.substr(0, slash));
+    if (!isPrivateFolder(folder))
+        return std::nullopt;
+    return std::pair(std::move(folder), path.substr(slash + 1));
 }
 
 // The lock record's first line, once the holder has written it: it writes right after taking
@@ -67,10 +97,14 @@ bool alive(long pid) {
 
 // One try; false while nobody listens at the path.
 bool askOnce(const std::string& path) {
+    const auto folder = privateFolderOf(path);
+    if (!folder)
+        return false;
     // Opening a FIFO without waiting fails unless someone reads it, and only a listening copy
     // does: a request never lands where nobody will take it.
-    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const Descriptor fifo(openat(folder->first.get(), folder->second.c_str(),
+                                 O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    if (!fifo.valid())
         return false;
     // A copy that stops listening between the opening and the writing must not end this one.
     struct sigaction ignore {};
@@ -79,32 +113,36 @@ bool askOnce(const std::string& path) {
     sigaction(SIGPIPE, &ignore, &before);
     struct stat info {};
     // A full FIFO holds requests that the listener has yet to take: this one is among them.
-    const bool sent = fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) &&
-                      (write(fd, "\n", 1) == 1 || errno == EAGAIN);
+    const bool sent = fstat(fifo.get(), &info) == 0 && S_ISFIFO(info.st_mode) &&
+                      (write(fifo.get(), "\n", 1) == 1 || errno == EAGAIN);
     sigaction(SIGPIPE, &before, nullptr);
-    close(fd);
     return sent;
 }
 
-// The instance folder (platform/instance_lock.h); empty when none can be had.
-std::string instanceFolder() {
+// The instance folder (platform/instance_lock.h); nothing when none can be had.
+std::optional<Folder> instanceFolder() {
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
         const std::string parent = absolutePathTidied(environmentValue(variable).value_or(""));
-        if (isPrivateFolder(parent))
-            return ownFolderIn(parent);
+        if (parent.empty())
+            continue;
+        Descriptor parentFolder = openFolderAt(AT_FDCWD, parent);
+        if (isPrivateFolder(parentFolder))
+            return ownFolderIn(parentFolder, parent);
     }
     const std::string cache = cacheFolder();
-    return cache.empty() ? std::string() : ownFolderIn(cache);
+    if (cache.empty())
+        return std::nullopt;
+    return ownFolderIn(Descriptor(open(cache.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)), cache);
 }
 
 } // namespace
 
 InstanceLock takeInstanceLock(bool showsWindow) {
-    const std::string folder = instanceFolder();
-    if (folder.empty())
+    const std::optional<Folder> folder = instanceFolder();
+    if (!folder)
         return {};
-    const std::string path = folder + "/lock";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd =
+        openat(folder->fd.get(), "lock", O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return {};
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -133,8 +171,8 @@ InstanceLock takeInstanceLock(bool showsWindow) {
 }
 
 std::string frontRequestPath() {
-    const std::string folder = instanceFolder();
-    return folder.empty() ? std::string() : folder + "/window";
+    const std::optional<Folder> folder = instanceFolder();
+    return folder ? folder->path + "/window" : std::string();
 }
 
 // A FIFO rather than a signal to the holder's process id: opening it tells the later copy
@@ -155,13 +193,17 @@ bool askToBringWindowToFront(const std::string& path, long holder, int patienceM
 }
 
 int listenForFrontRequests(const std::string& path) {
+    const auto folder = privateFolderOf(path);
+    if (!folder)
+        return -1;
+    const auto& [fd, name] = *folder;
     // Only the lock's holder listens: what is at the path was left by a copy that ended.
-    unlink(path.c_str());
-    if (mkfifo(path.c_str(), 0600) != 0)
+    unlinkat(fd.get(), name.c_str(), 0);
+    if (!makeFifoIn(fd.get(), path.substr(0, path.size() - name.size() - 1), name))
         return -1;
     // Reading and writing: while the listener holds a writer itself, a later copy that hangs
     // up never brings the FIFO to its end (Linux and macOS allow this, POSIX leaves it open).
-    return open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    return openat(fd.get(), name.c_str(), O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool takeFrontRequests(int listener) {

@@ -6,7 +6,9 @@
 // the instance folder: in $XDG_RUNTIME_DIR when that is a private folder of the user's, else in
 // $TMPDIR likewise (a Mac's per-user temporary folder), else in ~/.cache; made private (0700)
 // when missing. Without one there is neither: a folder that someone else owns or can enter is
-// never used.
+// never used. The folder is checked as opened, and the lock and the FIFO are made, opened and
+// removed through that descriptor, so a folder swapped in at its path after the check (a link
+// to elsewhere) is never written to.
 #pragma once
 
 #include <string>
@@ -37,14 +39,14 @@ InstanceLock takeInstanceLock(bool showsWindow);
 std::string frontRequestPath();
 
 // The later copy's side: asks the copy listening at `path` to bring its window to the front.
-// True once the request is delivered; the window comes to the front as soon as that copy's
-// event loop runs. Keeps trying for up to `patienceMs` while process `holder` lives (it may
-// not be listening yet).
+// True once the request is delivered; never when the FIFO's folder is not private to the user.
+// The window comes to the front as soon as that copy's event loop runs. Keeps trying for up to
+// `patienceMs` while process `holder` lives (it may not be listening yet).
 bool askToBringWindowToFront(const std::string& path, long holder, int patienceMs);
 
 // The running copy's side, none of which waits: the caller watches the descriptor for input.
 // Listens at `path`, open to this user alone, in place of whatever an ended copy left there.
-// The descriptor to watch, or -1.
+// The descriptor to watch, or -1 (also when the folder at `path` is not private to the user).
 int listenForFrontRequests(const std::string& path);
 
 // Reads every request waiting at the listener; true when at least one came.

@@ -2,11 +2,13 @@
 
 #include "platform/output.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 namespace platform {
 
@@ -36,6 +38,29 @@ Descriptor openOwnFolder(const std::string& path) {
     return folder;
 }
 
+// Removes the entry in `folder` and, when it is a folder (never one that a link leads to),
+// all it holds, through descriptors, so that nothing outside is touched whatever is swapped in
+// meanwhile. Whether it is gone.
+bool removeEntry(int folder, const char* name) {
+    if (unlinkat(folder, name, 0) == 0 || errno == ENOENT)
+        return true;
+    const int inside = openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (inside < 0)
+        return false;
+    DIR* listing = fdopendir(inside);
+    if (listing == nullptr) {
+        close(inside);
+        return false;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName != "." && entryName != "..")
+            removeEntry(inside, entry->d_name);
+    }
+    closedir(listing);
+    return unlinkat(folder, name, AT_REMOVEDIR) == 0;
+}
+
 } // namespace
 
 LogFile LogFile::create(const std::string& folder, const std::string& name) {
@@ -45,10 +70,11 @@ LogFile LogFile::create(const std::string& folder, const std::string& name) {
     if (!own.valid())
         return {};
     const std::string earlier = name + ".1";
-    // When the previous log cannot be moved aside (a folder stands at its new name, say), it
-    // is removed instead: an earlier run never leaves this one without a log.
+    // When the previous log cannot be moved aside (a folder stands at its new name, or it is
+    // a folder itself where a file stands at that name), it is removed instead, a folder with
+    // all it holds: an earlier run never leaves this one without a log.
     if (renameat(own.get(), name.c_str(), own.get(), earlier.c_str()) != 0 && errno != ENOENT)
-        unlinkat(own.get(), name.c_str(), 0);
+        removeEntry(own.get(), name.c_str());
     // O_EXCL: a fresh file or none, so nothing planted there is ever written through.
     const int fd = openat(own.get(), name.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_APPEND, 0600);

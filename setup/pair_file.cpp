@@ -63,7 +63,8 @@ bool isBetter(const Found& candidate, const std::optional<Found>& best) {
     return std::tie(candidate.modified, best->name) > std::tie(best->modified, candidate.name);
 }
 
-void considerFolder(const std::string& folder, platform::Moment since, std::optional<Found>& best) {
+void considerFolder(const std::string& folder, platform::Moment since, platform::Moment until,
+                    std::optional<Found>& best) {
     const auto names = platform::listFolder(folder);
     if (!names)
         return;
@@ -74,7 +75,7 @@ void considerFolder(const std::string& folder, platform::Moment since, std::opti
         // An entry whose time cannot be read counts as modified in the distant past, before
         // any `since`, even the earliest that a Moment can hold.
         auto modified = platform::modificationTime(path);
-        if (!modified || *modified < since)
+        if (!modified || *modified < since || *modified > until || !platform::isFileOrFolder(path))
             continue;
         Found found{name, std::move(path), *modified};
         if (isBetter(found, best))
@@ -115,10 +116,10 @@ std::vector<std::string> desktopFolders() {
 }
 
 std::optional<std::string> newestPairFileIn(const std::vector<std::string>& folders,
-                                            platform::Moment since) {
+                                            platform::Moment since, platform::Moment until) {
     std::optional<Found> best;
     for (const std::string& folder : folders)
-        considerFolder(folder, since, best);
+        considerFolder(folder, since, until, best);
     if (!best)
         return std::nullopt;
     return best->path;

@@ -22,7 +22,10 @@ std::optional<std::string> desktopFromUserDirs(std::string_view text, const std:
 std::vector<std::string> desktopFolders();
 
 // The full path of the entry, directly in one of the folders, whose name ends with
-// ".tovikpair" and whose own modification time is at or after `since`: of those, the one
-// modified last; on equal times the name first in byte order, then the earlier folder's.
+// ".tovikpair", which is a file or a folder (a bundle may be one; a link counts by what it
+// leads to, a FIFO, socket or device never counts), and whose own modification time lies from
+// `since` to `until`: of those, the one modified last; on equal times the name first in byte
+// order, then the earlier folder's. An entry dated later than `until` (a clock set ahead, a
+// Desktop synced from another machine) was not written by this attempt, however new it looks.
 std::optional<std::string> newestPairFileIn(const std::vector<std::string>& folders,
-                                            platform::Moment since);
+                                            platform::Moment since, platform::Moment until);

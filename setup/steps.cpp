@@ -129,8 +129,9 @@ std::string noPairFileNote(Effects& effects, const std::vector<std::string>& fol
     return note + " (looked in " + looked + ")";
 }
 
-// File times may be as coarse as a second or two (FAT, network shares): a file the command
-// writes may carry a time slightly before the moment it was asked for.
+// File times may be as coarse as a second or two (FAT, network shares), and a network share's
+// clock may run a little apart from this one: a file the command writes may carry a time
+// slightly before the moment it was asked for, or slightly after the moment it is looked for.
 constexpr std::chrono::seconds kCoarseFileTimes{2};
 
 StepOutcome pairApp(const ToolPath& toolPath, const std::string& storeApp, Effects& effects) {
@@ -140,7 +141,8 @@ StepOutcome pairApp(const ToolPath& toolPath, const std::string& storeApp, Effec
     if (!pair.ok)
         return {false, noteFrom(pair)};
     const std::vector<std::string> folders = effects.desktopFolders();
-    auto pairFile = newestPairFileIn(folders, pairSince);
+    const platform::Moment pairUntil = effects.now() + kCoarseFileTimes;
+    auto pairFile = newestPairFileIn(folders, pairSince, pairUntil);
     if (!pairFile) {
         std::string said = noteFrom(pair);
         return {false, said.empty() ? noPairFileNote(effects, folders) : said};

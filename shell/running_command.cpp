@@ -1,12 +1,15 @@
 #include "shell/running_command.h"
 
 #include "platform/process.h"
+#include "shell/running_command_system.h"
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <ctime>
 #include <pthread.h>
+#include <sys/wait.h>
 
 namespace running_command {
 
@@ -15,9 +18,16 @@ namespace {
 // More than the installer ever runs at once: a step's command, a page opener, and room.
 constexpr int kSlots = 8;
 
+// How long a command has to end once asked to, before it is ended outright: time enough to
+// clean up, short enough that Cancel still feels like a stop.
+constexpr time_t kGraceSeconds = 2;
+constexpr timespec kLookEvery{0, 10'000'000};
+
 // Plain lock-free atomics: all a signal handler may touch. A slot holds 0 when free, -1 when
 // taken by a command being spawned, or the session's number.
 std::atomic<bool> stopping{false};
+// The stop has ended every session it found (or given up on them): the process may end now.
+std::atomic<bool> stopOver{false};
 std::atomic<int> spawning{0};
 std::array<std::atomic<pid_t>, kSlots> sessions{};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<pid_t>::is_always_lock_free);
@@ -40,6 +50,13 @@ void releaseStopSignals() {
     pthread_sigmask(SIG_SETMASK, &maskBeforeSpawn, nullptr);
 }
 
+// A thread that finds a stop under way waits here until it is over, so that nothing this
+// thread does next (telling a view how its command ended) comes before the process ends.
+void waitWhileStopping() {
+    while (stopping.load() && !stopOver.load())
+        nanosleep(&kLookEvery, nullptr);
+}
+
 // A spawn takes milliseconds; the limit only keeps a stop from hanging should one never end.
 void waitWhileSpawning() {
     const timespec pause{0, 1'000'000};
@@ -56,6 +73,49 @@ std::optional<Slot> takeFreeSlot() {
     return std::nullopt;
 }
 
+timespec monotonicNow() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+bool isPast(const timespec& moment) {
+    const timespec now = monotonicNow();
+    return now.tv_sec > moment.tv_sec ||
+           (now.tv_sec == moment.tv_sec && now.tv_nsec >= moment.tv_nsec);
+}
+
+// Whether nothing is left in the session. Its shell, and whatever it left behind that came to
+// this process, are reaped first: an ended process still counts as a member until reaped.
+// Once the session is empty its number is never signalled again, as it may be handed out anew.
+bool sessionEmpty(pid_t session) {
+    while (waitpid(-session, nullptr, WNOHANG) > 0) {
+    }
+    return kill(-session, 0) != 0 && errno == ESRCH;
+}
+
+struct Sessions {
+    std::array<pid_t, kSlots> numbers{};
+    int count = 0;
+};
+
+// Waits until every session is empty or the grace period is over; those still holding a
+// process are left in `sessions`.
+void waitForSessionsToEmpty(Sessions& sessions) {
+    timespec deadline = monotonicNow();
+    deadline.tv_sec += kGraceSeconds;
+    for (;;) {
+        int left = 0;
+        for (int i = 0; i < sessions.count; ++i)
+            if (!sessionEmpty(sessions.numbers[i]))
+                sessions.numbers[left++] = sessions.numbers[i];
+        sessions.count = left;
+        if (left == 0 || isPast(deadline))
+            return;
+        nanosleep(&kLookEvery, nullptr);
+    }
+}
+
 } // namespace
 
 std::optional<Slot> aboutToStart() {
@@ -69,6 +129,7 @@ std::optional<Slot> aboutToStart() {
     if (!slot) {
         spawning.fetch_sub(1);
         releaseStopSignals();
+        waitWhileStopping();
     }
     return slot;
 }
@@ -86,17 +147,37 @@ bool releaseBeforeReaping(Slot slot) {
     // Freed before the stop flag is read, as a stop sets its flag before it reads the slots:
     // either the stop finds the slot free, or this sees the stop and leaves the shell unreaped.
     sessions[slot].store(0);
-    return !stopping.load();
+    if (!stopping.load())
+        return true;
+    waitWhileStopping();
+    return false;
 }
 
 void stop() {
-    stopping.store(true);
+    if (stopping.exchange(true)) {
+        waitWhileStopping();
+        return;
+    }
+    // A stop signal that this thread took now would wait for the stop it interrupted.
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (int signal : platform::stopSignals)
+        sigaddset(&stops, signal);
+    sigset_t maskBefore;
+    pthread_sigmask(SIG_BLOCK, &stops, &maskBefore);
+    system::adoptOrphans();
     waitWhileSpawning();
+    Sessions running;
     for (std::atomic<pid_t>& session : sessions) {
         const pid_t number = session.load();
-        if (number > 0)
-            kill(-number, SIGTERM);
+        if (number > 0 && kill(-number, SIGTERM) == 0)
+            running.numbers[running.count++] = number;
     }
+    waitForSessionsToEmpty(running);
+    for (int i = 0; i < running.count; ++i)
+        kill(-running.numbers[i], SIGKILL);
+    stopOver.store(true);
+    pthread_sigmask(SIG_SETMASK, &maskBefore, nullptr);
 }
 
 } // namespace running_command

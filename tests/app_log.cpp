@@ -231,6 +231,32 @@ TEST_F(RunLogTest, AFolderInTheOldLogsPlaceLeavesThisRunItsLog) {
     EXPECT_TRUE(std::filesystem::is_directory(log + ".1/inside"));
 }
 
+// A folder where this run's log goes, whatever stands at the old log's place: it is removed
+// with all it holds, and this run still has its log.
+TEST_F(RunLogTest, AFolderInTheLogsPlaceLeavesThisRunItsLog) {
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    };
+    const std::vector<Case> cases = {
+        {"a file at the old log's place", [&] { writeFile(log + ".1", "an older run's log"); }},
+        {"a folder at the old log's place", [&] { makeFolder(log + ".1/inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(home / "state");
+        makeFolder(log + "/inside/deeper");
+        writeFile(log + "/inside/deeper/file", "kept by nobody");
+        c.plant();
+
+        const RecordingView run = runSteps(failingRun());
+
+        EXPECT_EQ(run.end.logPath, log);
+        EXPECT_NE(readFile(log).find("== Start it\n"), std::string::npos);
+        EXPECT_EQ(modeOf(log), 0600u);
+    }
+}
+
 #ifndef __APPLE__
 TEST_F(RunLogTest, GoesToTheStateHomeWhenItIsAnAbsolutePath) {
     struct Case {

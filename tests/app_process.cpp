@@ -4,18 +4,23 @@
 // output made for a terminal and for a pipe.
 #include "app/exit_status.h"
 #include "entry/built_in_settings.h"
+#include "fixtures/environment.h"
 #include "fixtures/process.h"
 #include "fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include "platform/instance_lock.h"
 #include "setup/install_settings.h"
 #include "shell/shell.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -334,6 +339,34 @@ TEST_F(MissingPlatformPlugin, UnderTheQuitFlagRunsWithoutAWindow) {
     EXPECT_EQ(child.err(), "");
 }
 
+// A disk that fills during the run: the log keeps what came before, and the last line still
+// names it. The log folder is a small file system of its own, in a mount namespace.
+TEST(FullDisk, TheLastLineStillNamesTheLogWrittenSoFar) {
+    const TempDir state("full-disk");
+    EnvironmentChanges environment = noDisplay("command,ok", "1");
+    environment["XDG_STATE_HOME"] = state.path();
+    environment["APP_CHILD_COMMAND_1"] = "seq 1 100000";
+    std::vector<std::string> argv = {"unshare", "--mount"};
+    if (geteuid() != 0)
+        argv.push_back("--map-root-user");
+    for (const char* word : {"sh", "-c",
+                             "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 77; shift; "
+                             "exec \"$@\"",
+                             "sh"})
+        argv.push_back(word);
+    argv.push_back(state.path());
+    argv.push_back(APP_CHILD_PATH);
+    ChildProcess child(Command{argv, environment});
+    const auto status = child.waitForExit(kStartLimit);
+    if (exitedWith(status, 77))
+        GTEST_SKIP() << "no mount namespace for a small file system: " << child.err();
+
+    EXPECT_TRUE(exitedWith(status, exit_status::allDone)) << statusText(status) << child.err();
+    EXPECT_EQ(child.out(),
+              "\u2713  step 1 \u2014 100000\n\u2713  step 2 \u2014 fine\nDone.\nLog: " +
+                  state / "tovik-installer/install.log" + "\n");
+}
+
 // A later copy, started while a copy without a window runs, changes nothing: it names the
 // running copy and ends with status 3, with a display or without; a copy killed outright
 // leaves nothing behind that would stop the next.
@@ -424,6 +457,40 @@ INSTANTIATE_TEST_SUITE_P(Folders, NotPrivateRuntimeFolder,
                          testing::Values(RuntimeFolderCase{"WorldWritable", 0777, false},
                                          RuntimeFolderCase{"AnotherUsers", 0700, true}),
                          caseName<RuntimeFolderCase>);
+
+// The fallback instance folder in a cache folder that something swaps, over and over, with a
+// link to another private folder: the lock and the FIFO are made through the folder that was
+// checked, so they never land where the link leads, however the swaps fall.
+TEST(InstanceFolder, ALinkSwappedInAfterTheCheckNeverTakesTheLockOrTheFifo) {
+    const TempDir tmp("swapped");
+    const std::string cache = tmp / "cache";
+    const std::string elsewhere = tmp / "elsewhere";
+    makeFolder(cache + "/tovik-installer");
+    makeFolder(elsewhere);
+    ASSERT_EQ(chmod((cache + "/tovik-installer").c_str(), 0700), 0);
+    ASSERT_EQ(chmod(elsewhere.c_str(), 0700), 0);
+    ASSERT_EQ(symlink(elsewhere.c_str(), (cache + "/link").c_str()), 0);
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
+    const ScopedVariable temporary("TMPDIR", std::nullopt);
+    const ScopedVariable cacheHome("XDG_CACHE_HOME", cache);
+
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        while (!done.load())
+            renameat2(AT_FDCWD, (cache + "/tovik-installer").c_str(), AT_FDCWD,
+                      (cache + "/link").c_str(), RENAME_EXCHANGE);
+    });
+    const auto until = Clock::now() + milliseconds(1500);
+    while (Clock::now() < until && isEmptyFolder(elsewhere)) {
+        platform::takeInstanceLock(false);
+        const int listener = platform::listenForFrontRequests(platform::frontRequestPath());
+        if (listener >= 0)
+            platform::stopListening(listener);
+    }
+    done.store(true);
+    swapper.join();
+    EXPECT_TRUE(isEmptyFolder(elsewhere));
+}
 
 // Output through a pipe carries no escape sequence at all; on a terminal (a pseudo-terminal
 // made by script(1)) the running line stands in place, and the marks are coloured unless

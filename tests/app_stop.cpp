@@ -1,7 +1,7 @@
 // Stopping the installer by a signal, with a window and without one, or by Cancel or the close
-// box: the running command and everything it started end within a second, what an earlier
-// step left running lives on, and the status is 0 only when every step had succeeded before
-// the signal came.
+// box: the running command and everything it started end within a second (within two and a
+// moment when they ignore SIGTERM), what an earlier step left running lives on, and the status
+// is 0 only when every step had succeeded before the signal came.
 #include "fixtures/process.h"
 #include "fixtures/standins.h"
 #include "fixtures/temp_dir.h"
@@ -158,6 +158,80 @@ INSTANTIATE_TEST_SUITE_P(
                     StopCase{"OwnOutputTermWithoutDisplay", SIGTERM, false, nullptr, true},
                     StopCase{"CancelWithACommandBeside", 0, true, "cancel", false, true}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// A command that ignores SIGTERM, with a child that does too, lives through the first two
+// seconds of a stop and is then ended outright; one that cleans up on SIGTERM is given the time
+// it takes, and the program ends as soon as it is done.
+struct LingeringCase {
+    const char* name;
+    // 0: Cancel in the window instead.
+    int signal;
+    bool ignoresTerm;
+};
+
+void PrintTo(const LingeringCase& value, std::ostream* out) {
+    *out << value.name;
+}
+
+class StopALingeringCommand : public testing::TestWithParam<LingeringCase> {};
+
+TEST_P(StopALingeringCommand, GetsTwoSecondsThenSigkill) {
+    TempDir tmp;
+    const std::string pids = tmp / "pids";
+    const std::string cleaned = tmp / "cleaned";
+    const bool window = GetParam().signal == 0;
+    EnvironmentChanges environment = installerEnvironment(window, "command");
+    environment["CLEANED"] = cleaned;
+    // A background job gets SIGTERM back at its default: the child sets it aside itself.
+    const std::string onTerm = GetParam().ignoresTerm
+                                   ? "trap '' TERM; (trap '' TERM; exec sleep 600) &"
+                                   : "trap 'sleep 0.5; print done >$CLEANED; exit 1' TERM; "
+                                     "sleep 600 &";
+    environment["APP_CHILD_COMMAND_1"] = onTerm + " print $$ $! >" + shellQuote(pids + ".part") +
+                                         " && mv " + shellQuote(pids + ".part") + " " +
+                                         shellQuote(pids) + "; wait; wait";
+    const std::string trigger = tmp / "stop now";
+    if (window) {
+        environment["APP_CHILD_STOP_WHEN"] = trigger;
+        environment["APP_CHILD_STOP_BY"] = "cancel";
+    }
+    ChildProcess installer(Command{{APP_CHILD_PATH}, environment});
+    ASSERT_TRUE(installer.started());
+    ASSERT_TRUE(appears(pids)) << installer.out() << installer.err();
+    const std::vector<pid_t> command = pidsIn(pids);
+    ASSERT_EQ(command.size(), 2u);
+
+    if (window)
+        writeFile(trigger, "");
+    else
+        kill(installer.pid(), GetParam().signal);
+    const auto stopped = Clock::now();
+    if (GetParam().ignoresTerm) {
+        std::this_thread::sleep_for(milliseconds(1000));
+        EXPECT_TRUE(alive(command[0]) && alive(command[1])) << "ended before its two seconds";
+    }
+    const auto status = installer.waitForExit(milliseconds(4000));
+    const auto took = Clock::now() - stopped;
+
+    EXPECT_TRUE(exitedWith(status, 1)) << (status ? statusOf(*status) : -1);
+    EXPECT_TRUE(goneWithin(command, Clock::now() + milliseconds(500)))
+        << "the command outlived the stop";
+    if (GetParam().ignoresTerm) {
+        EXPECT_GE(took, milliseconds(1900));
+    } else {
+        EXPECT_EQ(readFile(cleaned), "done\n") << "not given the time to clean up";
+        EXPECT_LT(took, milliseconds(1500)) << "waited out the grace period for nothing";
+    }
+    for (pid_t pid : command)
+        kill(pid, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stops, StopALingeringCommand,
+    testing::Values(LingeringCase{"IgnoresTermWithoutDisplay", SIGTERM, true},
+                    LingeringCase{"IgnoresTermCancelInWindow", 0, true},
+                    LingeringCase{"CleansUpOnTermWithoutDisplay", SIGTERM, false}),
+    [](const testing::TestParamInfo<LingeringCase>& info) { return std::string(info.param.name); });
 
 struct EndedCase {
     const char* name;

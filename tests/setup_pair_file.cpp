@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,12 +19,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const Moment since{1'700'000'000'500'000'000ns};
+const Moment until = since + 1min;
+
 // Where the pair step looks: the desktop folders as they stand at the call.
-std::optional<std::string> newestPairFile(Moment since) {
-    return newestPairFileIn(desktopFolders(), since);
+std::optional<std::string> newestPairFile(Moment from, Moment to = until) {
+    return newestPairFileIn(desktopFolders(), from, to);
 }
 
-enum class Kind { File, Folder, Link };
+// A link's own time is set; what it leads to is made anew.
+enum class Kind { File, Folder, Link, Fifo, Socket, LinkToFifo, LinkToDevice };
 
 struct Entry {
     std::string name; // may hold one "/" for an entry inside a subfolder
@@ -29,7 +36,16 @@ struct Entry {
     std::chrono::nanoseconds fromSince;
 };
 
-const Moment since{1'700'000'000'500'000'000ns};
+void makeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path) << path;
+    path.copy(address.sun_path, path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    close(fd);
+}
 
 class PairFile : public ::testing::Test {
   protected:
@@ -50,7 +66,24 @@ class PairFile : public ::testing::Test {
             writeFile(target, "pair");
             setModificationTime(target, since + 1h);
             std::filesystem::create_symlink(target, path);
+            break;
         }
+        case Kind::Fifo:
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Kind::Socket:
+            ASSERT_NO_FATAL_FAILURE(makeSocket(path));
+            break;
+        case Kind::LinkToFifo: {
+            const std::string fifo = home.path() + "/fifo";
+            std::filesystem::remove(fifo);
+            ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+            std::filesystem::create_symlink(fifo, path);
+            break;
+        }
+        case Kind::LinkToDevice:
+            std::filesystem::create_symlink("/dev/null", path);
+            break;
         }
         setModificationTime(path, since + entry.fromSince);
     }
@@ -60,7 +93,7 @@ class PairFile : public ::testing::Test {
 
 } // namespace
 
-TEST_F(PairFile, KeepsEntriesWithTheEndingModifiedAtOrAfterSince) {
+TEST_F(PairFile, KeepsFilesAndFoldersWithTheEndingModifiedFromSinceToUntil) {
     struct Case {
         const char* name;
         std::vector<Entry> entries;
@@ -92,6 +125,18 @@ TEST_F(PairFile, KeepsEntriesWithTheEndingModifiedAtOrAfterSince) {
          {{"a.tovikpair", Kind::File, -1s}, {"b.tovikpair", Kind::Folder, -2s}},
          std::nullopt},
         {"empty Desktop", {}, std::nullopt},
+        {"exactly at until", {{"a.tovikpair", Kind::File, 1min}}, "a.tovikpair"},
+        {"one nanosecond after until", {{"a.tovikpair", Kind::File, 1min + 1ns}}, std::nullopt},
+        {"dated 2100 beside a new one",
+         {{"future.tovikpair", Kind::File, std::chrono::years(77)},
+          {"new.tovikpair", Kind::File, 1s}},
+         "new.tovikpair"},
+        {"newer FIFO beside a file",
+         {{"fifo.tovikpair", Kind::Fifo, 2s}, {"file.tovikpair", Kind::File, 1s}},
+         "file.tovikpair"},
+        {"socket", {{"a.tovikpair", Kind::Socket, 1s}}, std::nullopt},
+        {"link to a FIFO", {{"a.tovikpair", Kind::LinkToFifo, 1s}}, std::nullopt},
+        {"link to a device", {{"a.tovikpair", Kind::LinkToDevice, 1s}}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

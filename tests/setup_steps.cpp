@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -103,9 +105,10 @@ TEST_F(SetupSteps, TwoListsShareNothing) {
     EXPECT_EQ(sandbox.calls(), Calls{});
 }
 
-// A pair file counts from two seconds before the pair command of this attempt, whenever the
-// list was made; when none counts, the note is the pair command's own last line.
-TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommand) {
+// A pair file counts from two seconds before the pair command of this attempt to two seconds
+// after the clock is read again once it has ended, whenever the list was made; when none
+// counts, the note is the pair command's own last line.
+TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommandToTwoAfterIt) {
     enter({{"TOVIK_STANDIN_PAIR_NO_FILE", "1"}});
     sandbox.placeTool(localTool());
     const std::vector<Step> list = steps(homeOnly());
@@ -116,7 +119,8 @@ TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommand) {
         std::chrono::milliseconds beforeCommand;
         bool found;
     };
-    for (const Case& c : {Case{1800ms, true}, Case{2100ms, false}}) {
+    for (const Case& c :
+         {Case{1800ms, true}, Case{2100ms, false}, Case{-1800ms, true}, Case{-2100ms, false}}) {
         SCOPED_TRACE(c.beforeCommand.count());
         std::filesystem::remove_all(desktop());
         placePairFile("p.tovikpair", attempt - c.beforeCommand);
@@ -127,10 +131,31 @@ TEST_F(SetupSteps, PairFilesCountFromTwoSecondsBeforeThePairCommand) {
         EXPECT_EQ(paired.note, c.found
                                    ? "the Tovik app asks you to confirm"
                                    : "paired, but no file written (TOVIK_STANDIN_PAIR_NO_FILE)");
-        ASSERT_GE(clock.said.size(), 2u);
+        ASSERT_GE(clock.said.size(), 3u);
         EXPECT_EQ(clock.said[0], "clock") << "read before the pair command, not after";
         EXPECT_TRUE(clock.said[1].ends_with(" agent pair --file")) << clock.said[1];
+        EXPECT_EQ(clock.said[2], "clock") << "read again once the pair command has ended";
     }
+}
+
+// Neither an entry dated far ahead (a clock set wrong, a Desktop synced from elsewhere) nor a
+// FIFO with the ending is taken for the pair file that the tool has just written.
+TEST_F(SetupSteps, ThePairFileJustWrittenWinsOverOneFromTheFutureAndAFifo) {
+    enter();
+    sandbox.placeTool(localTool());
+    const std::vector<Step> list = steps(homeOnly());
+    ASSERT_TRUE(run(list[GetTool]).ok);
+    const Moment in2100 = Moment(std::chrono::sys_days(std::chrono::year(2100) / 1 / 1));
+    placePairFile("future.tovikpair", in2100);
+    const std::string fifo = desktop() + "/zz.tovikpair";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    EXPECT_TRUE(run(list[Pair]).ok);
+    const Calls calls = sandbox.calls();
+    ASSERT_FALSE(calls.empty());
+    const std::string opened = calls.back().back();
+    EXPECT_TRUE(opened.starts_with(desktop() + "/pair-") && opened.ends_with(".tovikpair"))
+        << opened;
 }
 
 // The first attempt writes a pair file and fails; the second writes another: that one opens.
