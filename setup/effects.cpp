@@ -38,6 +38,10 @@ std::optional<std::vector<std::string>> Effects::listFolder(const std::string& f
     return platform::listFolder(folder);
 }
 
+bool Effects::isFileOrFolder(const std::string& path) {
+    return platform::isFileOrFolder(path);
+}
+
 std::optional<platform::Moment> Effects::modificationTime(const std::string& path) {
     return platform::modificationTime(path);
 }

@@ -32,6 +32,9 @@ class Effects {
     virtual bool isExecutableFile(const std::string& path);
     // The names in a folder, or nothing when it cannot be read (platform::listFolder).
     virtual std::optional<std::vector<std::string>> listFolder(const std::string& folder);
+    // Whether the path leads to a file or a folder, not a FIFO, socket or device
+    // (platform::isFileOrFolder).
+    virtual bool isFileOrFolder(const std::string& path);
     // An entry's own modification time, or nothing (platform::modificationTime).
     virtual std::optional<platform::Moment> modificationTime(const std::string& path);
     // The user's home folder; empty when there is none (platform::homeDirectory).

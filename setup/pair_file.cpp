@@ -63,9 +63,9 @@ bool isBetter(const Found& candidate, const std::optional<Found>& best) {
     return std::tie(candidate.modified, best->name) > std::tie(best->modified, candidate.name);
 }
 
-void considerFolder(const std::string& folder, platform::Moment since, platform::Moment until,
-                    std::optional<Found>& best) {
-    const auto names = platform::listFolder(folder);
+void considerFolder(Effects& effects, const std::string& folder, platform::Moment since,
+                    platform::Moment until, std::optional<Found>& best) {
+    const auto names = effects.listFolder(folder);
     if (!names)
         return;
     for (const std::string& name : *names) {
@@ -74,8 +74,8 @@ void considerFolder(const std::string& folder, platform::Moment since, platform:
         std::string path = folder + "/" + name;
         // An entry whose time cannot be read counts as modified in the distant past, before
         // any `since`, even the earliest that a Moment can hold.
-        auto modified = platform::modificationTime(path);
-        if (!modified || *modified < since || *modified > until || !platform::isFileOrFolder(path))
+        auto modified = effects.modificationTime(path);
+        if (!modified || *modified < since || *modified > until || !effects.isFileOrFolder(path))
             continue;
         Found found{name, std::move(path), *modified};
         if (isBetter(found, best))
@@ -115,11 +115,12 @@ std::vector<std::string> desktopFolders() {
     return folders;
 }
 
-std::optional<std::string> newestPairFileIn(const std::vector<std::string>& folders,
+std::optional<std::string> newestPairFileIn(Effects& effects,
+                                            const std::vector<std::string>& folders,
                                             platform::Moment since, platform::Moment until) {
     std::optional<Found> best;
     for (const std::string& folder : folders)
-        considerFolder(folder, since, until, best);
+        considerFolder(effects, folder, since, until, best);
     if (!best)
         return std::nullopt;
     return best->path;

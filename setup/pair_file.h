@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/files.h"
+#include "setup/effects.h"
 
 #include <optional>
 #include <string>
@@ -27,5 +28,6 @@ std::vector<std::string> desktopFolders();
 // `since` to `until`: of those, the one modified last; on equal times the name first in byte
 // order, then the earlier folder's. An entry dated later than `until` (a clock set ahead, a
 // Desktop synced from another machine) was not written by this attempt, however new it looks.
-std::optional<std::string> newestPairFileIn(const std::vector<std::string>& folders,
+std::optional<std::string> newestPairFileIn(Effects& effects,
+                                            const std::vector<std::string>& folders,
                                             platform::Moment since, platform::Moment until);

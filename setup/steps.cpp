@@ -142,7 +142,7 @@ StepOutcome pairApp(const ToolPath& toolPath, const std::string& storeApp, Effec
         return {false, noteFrom(pair)};
     const std::vector<std::string> folders = effects.desktopFolders();
     const platform::Moment pairUntil = effects.now() + kCoarseFileTimes;
-    auto pairFile = newestPairFileIn(folders, pairSince, pairUntil);
+    auto pairFile = newestPairFileIn(effects, folders, pairSince, pairUntil);
     if (!pairFile) {
         std::string said = noteFrom(pair);
         return {false, said.empty() ? noPairFileNote(effects, folders) : said};

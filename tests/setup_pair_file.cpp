@@ -24,7 +24,8 @@ const Moment until = since + 1min;
 
 // Where the pair step looks: the desktop folders as they stand at the call.
 std::optional<std::string> newestPairFile(Moment from, Moment to = until) {
-    return newestPairFileIn(desktopFolders(), from, to);
+    Effects real;
+    return newestPairFileIn(real, desktopFolders(), from, to);
 }
 
 // A link's own time is set; what it leads to is made anew.
