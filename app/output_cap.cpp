@@ -15,18 +15,11 @@ std::string_view OutputCap::add(std::string_view bytes) {
     const std::size_t toHead = std::min(bytes.size(), kKept - head_);
     head_ += toHead;
     tail_.append(bytes.substr(toHead));
-    if (tail_.size() > 2 * kKept) {
-        const std::size_t dropped = tail_.size() - kKept;
-        leftOut_ += dropped;
-        tail_.erase(0, dropped);
-    }
     return bytes.substr(0, toHead);
 }
 
 std::string OutputCap::rest() const {
-    const std::size_t over = tail_.size() > kKept ? tail_.size() - kKept : 0;
-    const std::size_t leftOut = leftOut_ + over;
-    if (leftOut == 0)
-        return tail_;
-    return leftOutLine(leftOut) + tail_.substr(over);
+    if (!leftSomethingOut())
+        return std::string(tail_.bytes());
+    return leftOutLine(tail_.before()) + std::string(tail_.bytes());
 }

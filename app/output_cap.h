@@ -3,6 +3,8 @@
 // out between them. The head can be used the moment it is read.
 #pragma once
 
+#include "shell/output_tail.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,12 +22,9 @@ class OutputCap {
     std::string rest() const;
 
     // Whether rest() leads with the line that says what was left out.
-    bool leftSomethingOut() const { return leftOut_ > 0 || tail_.size() > kKept; }
+    bool leftSomethingOut() const { return tail_.before() > 0; }
 
   private:
     std::size_t head_ = 0;
-    std::size_t leftOut_ = 0;
-    // Up to twice the kept size, trimmed to it only as it grows past that, so that a long
-    // output costs a copy of its tail now and then rather than one per read.
-    std::string tail_;
+    OutputTail tail_{kKept};
 };

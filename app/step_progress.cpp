@@ -60,14 +60,7 @@ void StepProgress::commandStarted() {
 void StepProgress::add(std::string_view bytes) {
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (bytes.size() >= kTail) {
-            tail_.assign(bytes.substr(bytes.size() - kTail));
-        } else {
-            tail_.append(bytes);
-            // Trimmed only once it has doubled: a copy of the tail now and then, not per read.
-            if (tail_.size() > 2 * kTail)
-                tail_.erase(0, tail_.size() - kTail);
-        }
+        tail_.append(bytes);
         fresh_ = true;
     }
     changed_.notify_one();
@@ -86,7 +79,7 @@ void StepProgress::publish() {
         changed_.wait(hold, [this] { return fresh_ || stopping_; });
         if (stopping_)
             return;
-        const std::string tail = tail_;
+        const std::string tail(tail_.bytes());
         fresh_ = false;
         hold.unlock();
         if (std::string line = lineOf(tail); !line.empty() && line != shown) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/run_view.h"
+#include "shell/output_tail.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -43,8 +44,8 @@ class StepProgress {
     const std::size_t index_;
     std::mutex lock_;
     std::condition_variable changed_;
-    // Guarded by lock_: the latest output of the running command, at most twice kTail.
-    std::string tail_;
+    // Guarded by lock_: the latest output of the running command.
+    OutputTail tail_{kTail};
     bool fresh_ = false;
     bool stopping_ = false;
     std::thread publisher_;

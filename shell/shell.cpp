@@ -2,6 +2,7 @@
 
 #include "platform/descriptor.h"
 #include "platform/files.h"
+#include "shell/output_tail.h"
 #include "shell/running_command.h"
 #include "shell/shown_text.h"
 #include "shell/spawn.h"
@@ -202,14 +203,6 @@ bool readyBy(int fd, Clock::time_point deadline) {
     }
 }
 
-// Appends and trims now and then rather than at every piece, so keeping the end costs a copy
-// of it once per `keep` bytes read.
-void keepEnd(std::string& tail, std::string_view piece, std::size_t keep) {
-    tail.append(piece);
-    if (tail.size() > 2 * keep)
-        tail.erase(0, tail.size() - keep);
-}
-
 struct StreamRead {
     // The last bytes read, at most `keep` of them: what the readers of a command's result
     // look at (its last lines). The whole stream goes to the observer only.
@@ -230,6 +223,7 @@ StreamRead readUntilEndOrWriterGone(int fd, std::size_t keep,
                                     CommandObserver* observer) {
     std::array<char, 64 * 1024> buffer;
     StreamRead result;
+    OutputTail tail(keep);
     bool gone = false;
     Clock::time_point nextLook = Clock::now() + kLookEvery;
     Clock::time_point graceEnd;
@@ -256,14 +250,13 @@ StreamRead readUntilEndOrWriterGone(int fd, std::size_t keep,
         const std::string_view piece(buffer.data(), static_cast<std::size_t>(count));
         if (observer != nullptr)
             observer->commandOutput(piece);
-        keepEnd(result.tail, piece, keep);
+        tail.append(piece);
         if (gone && Clock::now() >= graceEnd) {
             result.heldOpen = true;
             break;
         }
     }
-    if (result.tail.size() > keep)
-        result.tail.erase(0, result.tail.size() - keep);
+    result.tail = tail.bytes();
     return result;
 }
 
