@@ -47,7 +47,7 @@ if [ "${1-}" = --digest ]; then
     exit "$status"
 fi
 
-default_url=$(sed -n 's/^set(TOVIK_INSTALL_SCRIPT_URL "\(.*\)"$/\1/p' "$root/cmake/InstallSettings.cmake")
+default_url=$(sed -n 's/^set(_tovik_default_url "\(.*\)")$/\1/p' "$root/cmake/InstallSettings.cmake")
 url=${TOVIK_SANDBOX_URL:-$default_url}
 case $url in
 https://*) ;;
