@@ -3,7 +3,9 @@
 # installer comes from, and the companion app that opens pair files. Bad values stop
 # configuring.
 
-set(TOVIK_INSTALL_SCRIPT_URL "https://get.tovik.dev/install.sh"
+# The default address (scripts/sandbox.sh reads it from this line).
+set(_tovik_default_url "https://get.tovik.dev/install.sh")
+set(TOVIK_INSTALL_SCRIPT_URL "${_tovik_default_url}"
     CACHE STRING "HTTPS address of the tool's published install script")
 set(TOVIK_INSTALL_SCRIPT_DIGEST "0000000000000000000000000000000000000000000000000000000000000000"
     CACHE STRING "SHA-256 digest of the install script, 64 hexadecimal digits")
@@ -34,10 +36,17 @@ endif()
 
 # A shipped installer checks the script against the digest built into it. When the script at
 # the address changes, every installer already out there stops at its first step: each script
-# needs an address of its own, which a version in the path gives.
+# needs an address of its own, which a version in the path gives. A build that may be shipped
+# (one without tests, as a packager makes) hears it, and so does any build that names an
+# address of its own, tests or not: whoever chose the address is the one to fix it. A test
+# build left at the default says nothing of it: its installer fetches from a sandbox's server
+# and is never shipped.
 string(REGEX REPLACE "^https://[^/]*" "" _tovik_url_path "${TOVIK_INSTALL_SCRIPT_URL}")
 string(REGEX REPLACE "[?#].*$" "" _tovik_url_path "${_tovik_url_path}")
-if(NOT _tovik_url_path MATCHES "/[^/]*([0-9]\\.[0-9]|[vV][0-9])")
+if(NOT TOVIK_TESTS OR NOT TOVIK_INSTALL_SCRIPT_URL STREQUAL _tovik_default_url)
+    set(_tovik_url_may_ship ON)
+endif()
+if(_tovik_url_may_ship AND NOT _tovik_url_path MATCHES "/[^/]*([0-9]\\.[0-9]|[vV][0-9])")
     message(WARNING
         "TOVIK_INSTALL_SCRIPT_URL has no version in its path (${TOVIK_INSTALL_SCRIPT_URL}): "
         "the day the script at that address changes, every installer already shipped finds a "

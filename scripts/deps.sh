@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the installer needs on Debian; does nothing
-# when everything is already there.
+# when everything is already there. Not run as root, it runs apt-get through sudo.
 set -euo pipefail
 
 packages=(
@@ -26,4 +26,16 @@ echo "installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# dpkg and the packages' own scripts tell of every package they set up, thousands of lines on
+# a fresh machine, whatever apt-get's -qq says: they go to a log, whose end is shown when the
+# install fails. Nothing may stop to ask a question that the log would hide (a changed
+# configuration file is kept), and sudo drops the environment: hence env.
+log=$(mktemp "${TMPDIR:-/tmp}/tovik-deps.XXXXXX")
+if ! $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold \
+    "${missing[@]}" >"$log" 2>&1; then
+    tail -n 40 "$log" >&2
+    echo "deps: installing failed; apt-get's whole output is in $log" >&2
+    exit 1
+fi
+rm -f "$log"

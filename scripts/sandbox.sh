@@ -11,7 +11,8 @@
 #   - the stand-in openers (gtk-launch, xdg-open, open) come first on PATH, also for login
 #     shells (through $HOME/.zprofile, as macOS's path_helper reorders PATH);
 #   - TOVIK_STANDIN_RECORD names the file the stand-ins record their calls in;
-#   - XDG_STATE_HOME is unset, so the installer's log lands in the home too.
+#   - XDG_STATE_HOME is unset, so the installer's log lands in the home too;
+#   - XDG_RUNTIME_DIR, when the session has none, is a private folder in the sandbox.
 # On exit the server is stopped and the sandbox removed; the exit status is COMMAND's.
 #
 # --digest prints the SHA-256 of the install.sh that the sandbox serves, for configuring a
@@ -47,7 +48,7 @@ if [ "${1-}" = --digest ]; then
     exit "$status"
 fi
 
-default_url=$(sed -n 's/^set(TOVIK_INSTALL_SCRIPT_URL "\(.*\)"$/\1/p' "$root/cmake/InstallSettings.cmake")
+default_url=$(sed -n 's/^set(_tovik_default_url "\(.*\)")$/\1/p' "$root/cmake/InstallSettings.cmake")
 url=${TOVIK_SANDBOX_URL:-$default_url}
 case $url in
 https://*) ;;
@@ -88,6 +89,12 @@ home="$base/it's a \$HOME"
 certs="$base/certs"
 www="$base/www"
 mkdir -p "$home" "$www$(dirname "$path")"
+# A session without a login manager (a container, su, some ssh logins) has no runtime folder,
+# and Qt warns of it in every run. A session's own stays: its display's sockets are there.
+if [ -z "${XDG_RUNTIME_DIR-}" ]; then
+    mkdir -m 700 "$base/runtime"
+    export XDG_RUNTIME_DIR="$base/runtime"
+fi
 sh "$fixtures/make_cert.sh" "$certs" "$host"
 sh "$standins/make_install_script.sh" >"$www$path"
 

@@ -5,6 +5,7 @@
 
 #include "app/step_runner.h"
 #include "entry/built_in_settings.h"
+#include "fixtures/temp_dir.h"
 #include "window/installer_window.h"
 
 #include <QApplication>
@@ -33,6 +34,11 @@ inline QApplication& offscreenApplication() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        // Qt warns in every test without a private runtime folder, as where no one logged in.
+        if (std::getenv("XDG_RUNTIME_DIR") == nullptr) {
+            static const fixtures::TempDir runtime("runtime");
+            setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        }
         return new QApplication(argc, argv);
     }();
     return *app;

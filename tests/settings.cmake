@@ -64,10 +64,16 @@ tovik_settings_configure_case(file_missing "-DTOVIK_INSTALL_SCRIPT_FILE=/nonexis
     "CMake Error.*TOVIK_INSTALL_SCRIPT_FILE names no file")
 # An address without a version in its path warns and still configures; one with a version
 # (a number with a dot, or a v and a digit, in any segment of the path) says nothing of it.
+# The default address, which has none, warns in a build without tests only: a test build
+# left at it is never shipped.
 set(unversioned "has no version in its path")
 tovik_settings_configure_case(url_unversioned
     "-DTOVIK_INSTALL_SCRIPT_URL=https://v2.tovik.dev/install.sh?v=1.2"
     "CMake Warning.*${unversioned}.*TOVIK_INSTALL_SCRIPT_URL_VALUE")
+tovik_settings_configure_case(url_default_release "-DTOVIK_TESTS=OFF;${script_file}"
+    "CMake Warning.*${unversioned}.*TOVIK_INSTALL_SCRIPT_URL_VALUE")
+tovik_settings_configure_case(url_default_tests "-DTOVIK_TESTS=ON"
+    "TOVIK_INSTALL_SCRIPT_URL_VALUE" "${unversioned}")
 foreach(path 1.4.2/install.sh v2/install.sh releases/install-0.9.sh)
     string(MAKE_C_IDENTIFIER "${path}" case)
     tovik_settings_configure_case(url_versioned_${case}
