@@ -5,7 +5,7 @@
 #include "platform/work_priority.h"
 #include "setup/opener.h"
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 Installer::Installer(RunView& view, StepSource stepSource, std::string downloadPage)
     : view_(view), stepSource_(std::move(stepSource)), downloadPage_(std::move(downloadPage)) {}

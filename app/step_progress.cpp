@@ -1,7 +1,7 @@
 #include "app/step_progress.h"
 
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 #include <chrono>
 #include <system_error>

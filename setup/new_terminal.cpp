@@ -4,7 +4,7 @@
 #include "platform/process.h"
 #include "setup/locator.h"
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 namespace {
 

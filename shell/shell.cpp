@@ -3,8 +3,8 @@
 #include "platform/descriptor.h"
 #include "platform/files.h"
 #include "shell/running_command.h"
-#include "shell/shown_text.h"
 #include "shell/spawn.h"
+#include "text/shown_text.h"
 
 #include <algorithm>
 #include <array>
