@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/descriptor.h"
+#include "platform/files_system.h"
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -36,14 +37,6 @@ std::string fromUserDatabase(char* passwd::*field) {
         return found->*field;
     }
     return {};
-}
-
-timespec ownModificationTime(const struct stat& info) {
-#ifdef __APPLE__
-    return info.st_mtimespec;
-#else
-    return info.st_mtim;
-#endif
 }
 
 // Times beyond what a Moment can hold (about 1677 to 2262) are pinned to its ends rather
@@ -166,7 +159,7 @@ std::optional<Moment> modificationTime(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0)
         return std::nullopt;
-    return momentFrom(ownModificationTime(info));
+    return momentFrom(system::modificationTimeOf(info));
 }
 
 } // namespace platform

@@ -39,6 +39,9 @@ foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_clos
 endforeach()
 
 tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_window)
+if(NOT APPLE)
+    target_sources(app_start_test PRIVATE app_start_linux.cpp)
+endif()
 
 # The whole installer on a headless Wayland compositor, with no X11 at all.
 add_test(NAME app_wayland_whole_run

@@ -2,6 +2,7 @@
 
 #include "app/final_lines.h"
 #include "window/announcement.h"
+#include "window/installer_window_system.h"
 #include "window/main_thread.h"
 
 #include <QApplication>
@@ -47,11 +48,6 @@ constexpr int kTickMs = 250;
 constexpr int kCopiedMs = 2000;
 
 constexpr const char* kTitle = "Install tovik";
-#ifdef __APPLE__
-constexpr const char* kHeading = "Setting up tovik on this Mac";
-#else
-constexpr const char* kHeading = "Setting up tovik on this computer";
-#endif
 constexpr const char* kCancelTitle = "Cancel";
 constexpr const char* kCloseTitle = "Close";
 constexpr const char* kCopyTitle = "Copy Command";
@@ -81,7 +77,7 @@ QString qtText(const std::string& text) {
 // layout was drawn for; never narrower, and never wider than the screen.
 int widthForText(const QWidget* window) {
     const double pixels = QFontInfo(QApplication::font()).pixelSize();
-    const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kUsualDefaultSize)));
+    const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / system::usualDefaultSize)));
     const QScreen* shown = window->screen();
     return shown != nullptr ? std::min(wanted, shown->availableGeometry().width()) : wanted;
 }
@@ -109,7 +105,7 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     layout_->setContentsMargins(kInsets);
     layout_->setSpacing(kSpacing);
 
-    auto* heading = new QLabel(kHeading);
+    auto* heading = new QLabel(system::heading);
     heading->setTextFormat(Qt::PlainText);
     heading->setFont(fontOfSize(kHeadingSize, QFont::DemiBold));
     layout_->addWidget(heading);
@@ -159,7 +155,7 @@ InstallerWindow::InstallerWindow(QWidget* parent)
 
 QFont InstallerWindow::fontOfSize(double designSize, QFont::Weight weight) const {
     QFont font = QApplication::font();
-    const double scale = designSize / kUsualDefaultSize;
+    const double scale = designSize / system::usualDefaultSize;
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * scale);
     else
