@@ -109,6 +109,11 @@ std::string inHomeDirectory(std::string_view tail) {
     return home == "/" ? std::string(tail) : home + std::string(tail);
 }
 
+std::string xdgFolder(const char* variable, std::string_view inHome) {
+    const std::string named = absolutePathTidied(environmentValue(variable).value_or(""));
+    return named.empty() ? inHomeDirectory(inHome) : named;
+}
+
 // A folder passes access(X_OK) too, but a folder is no program; only files count.
 bool isExecutableFile(const std::string& path) {
     struct stat info {};

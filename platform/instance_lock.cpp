@@ -38,11 +38,10 @@ std::string ownFolderIn(const std::string& parent) {
 }
 
 std::string cacheFolder() {
-    const std::string named = environmentValue("XDG_CACHE_HOME").value_or("");
-    if (named.starts_with('/'))
-        return named;
-    const std::string cache = inHomeDirectory("/.cache");
-    if (!cache.empty())
+    const std::string cache = xdgFolder("XDG_CACHE_HOME", "/.cache");
+    // A fresh home may lack its default; a folder that the variable names is left as it is.
+    const std::string byDefault = inHomeDirectory("/.cache");
+    if (!byDefault.empty() && cache == byDefault)
         mkdir(cache.c_str(), 0700);
     return cache;
 }

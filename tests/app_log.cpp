@@ -236,6 +236,7 @@ TEST_F(RunLogTest, GoesToTheStateHomeWhenItIsAnAbsolutePath) {
     };
     const std::vector<Case> cases = {
         {home / "s", home / "s/tovik-installer"},
+        {home / "s/", home / "s/tovik-installer"},
         {std::nullopt, home / ".local/state/tovik-installer"},
         {"", home / ".local/state/tovik-installer"},
         {"relative/state", home / ".local/state/tovik-installer"},
