@@ -1,6 +1,7 @@
 #include "platform/instance_lock.h"
 
 #include "platform/files.h"
+#include "platform/output.h"
 #include "platform/process.h"
 #include "platform/program.h"
 
@@ -72,15 +73,11 @@ bool askOnce(const std::string& path) {
     if (fd < 0)
         return false;
     // A copy that stops listening between the opening and the writing must not end this one.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction before {};
-    sigaction(SIGPIPE, &ignore, &before);
+    const BrokenPipesIgnored ignored;
     struct stat info {};
     // A full FIFO holds requests that the listener has yet to take: this one is among them.
     const bool sent = fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode) &&
                       (write(fd, "\n", 1) == 1 || errno == EAGAIN);
-    sigaction(SIGPIPE, &before, nullptr);
     close(fd);
     return sent;
 }
