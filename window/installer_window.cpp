@@ -84,7 +84,7 @@ int widthForText(const QWidget* window) {
 
 // A small text's own palette with the notes' grey, light or dark as the window is.
 QPalette dimmed(QPalette own, const QPalette& window) {
-    own.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, window));
+    own.setColor(QPalette::WindowText, resolvedColor(LineColor::secondary, window));
     return own;
 }
 
@@ -184,7 +184,7 @@ void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
         auto* row = new QHBoxLayout;
         row->setSpacing(kSpacing);
         linesLayout_->insertLayout(linesLayout_->count() - 1, row);
-        StatusLine* line = newLine(kRunningMark + title, kTitleSize, LineColor::label);
+        StatusLine* line = newLine(kRunningMark + title, kTitleSize, LineColor::text);
         steps_.push_back({index, title, row, addLine(row, -1, line, 1)});
         startClock(row);
         cancel_->show();
@@ -226,7 +226,7 @@ void InstallerWindow::stepEnded(std::size_t, bool ok, const std::string& note) {
         step.progress = nullptr;
         step.line->setText(qtText((ok ? kDoneMark : kFailedMark) + step.title));
         StatusLine* noteLine =
-            newLine(note, kNoteSize, ok ? LineColor::secondaryLabel : LineColor::systemRed);
+            newLine(note, kNoteSize, ok ? LineColor::secondary : LineColor::failure);
         step.note = addLine(linesLayout_, linesLayout_->count() - 1, noteLine);
         fit();
         announce(this, qtText(step.title + (ok ? kStepDoneWords : kStepFailedWords) +
@@ -288,7 +288,7 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
                                                                 final_lines::windowOrInTerminal)),
                                qtText(end.terminalCommand), fontOfSize(kNoteSize), wrapWidth_)
             : newLine(end.allDone() ? final_lines::windowDone : final_lines::firstOfAll(end),
-                      kNoteSize, LineColor::label);
+                      kNoteSize, LineColor::text);
     // Above the buttons, out of the scroll area: always in sight.
     afterRun_.push_back(addLine(layout_, layout_->indexOf(scroll_) + 1, final));
     StatusLine* advice = end.pathAdvice ? makePathAdviceLine(*end.pathAdvice) : nullptr;
@@ -379,7 +379,7 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
 StatusLine* InstallerWindow::makePathAdviceLine(const PathAdvice& advice) const {
     const std::string sentence = final_lines::pathAdviceSentence(advice);
     if (advice.lineToAdd.empty())
-        return newLine(sentence, kNoteSize, LineColor::label);
+        return newLine(sentence, kNoteSize, LineColor::text);
     return makeTerminalLine(qtText(sentence), qtText(advice.lineToAdd), fontOfSize(kNoteSize),
                             wrapWidth_);
 }
@@ -402,8 +402,8 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
     details->setFixedHeight(QFontMetrics(monospace).lineSpacing() * kDetailsLines + frame);
     column->addWidget(details);
     if (!end.logPath.empty())
-        column->addWidget(newLine(kLogPrefix + end.logPath, kNoteSize, LineColor::secondaryLabel),
-                          0, Qt::AlignLeft);
+        column->addWidget(newLine(kLogPrefix + end.logPath, kNoteSize, LineColor::secondary), 0,
+                          Qt::AlignLeft);
     panel->hide();
     // Under the final line, above the buttons.
     layout_->insertWidget(layout_->indexOf(buttons_), panel);
