@@ -5,6 +5,9 @@ tovik_test(app_installer_test SOURCES app_installer.cpp LIBS tovik_runner LABELS
 
 # The run's log and a failed step's details, from real commands.
 tovik_test(app_log_test SOURCES app_log.cpp LIBS tovik_runner)
+if(NOT APPLE)
+    target_sources(app_log_test PRIVATE app_log_linux.cpp)
+endif()
 
 if(NOT TOVIK_WINDOW)
     return()

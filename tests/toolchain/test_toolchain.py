@@ -197,7 +197,7 @@ class AppleBranches(unittest.TestCase):
     # Every Mac-only file, so that a new one is never left out.
     CXX_FILES = sorted(str(p.relative_to(SOURCE)) for folder in ("platform", "text", "shell",
                                                                 "setup", "app", "window",
-                                                                "entry")
+                                                                "entry", "bench")
                        for p in (SOURCE / folder).glob("*_mac.cpp"))
     OBJCXX_FILES = sorted(str(p.relative_to(SOURCE)) for p in (SOURCE / "window").glob("*_mac.mm"))
     FLAGS = ["-std=c++20", "-stdlib=libc++", "-fsyntax-only", "-D__APPLE__", "-Wall", "-Wextra",
