@@ -17,6 +17,11 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_runner tovik_window Qt6::Widgets Qt6::Test
            LABELS threads)
+if(APPLE)
+    target_sources(app_runner_test PRIVATE app_runner_mac.cpp)
+else()
+    target_sources(app_runner_test PRIVATE app_runner_linux.cpp)
+endif()
 
 add_executable(app_child app_child.cpp)
 target_link_libraries(app_child PRIVATE tovik_entry Qt6::Widgets)
