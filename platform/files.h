@@ -34,9 +34,9 @@ std::string absolutePathTidied(std::string path);
 // empty when there is no home directory.
 std::string inHomeDirectory(std::string_view tail);
 
-// A base folder of the XDG Base Directory Specification: what `variable` holds when that is an
-// absolute path, without its trailing slashes ("/" stays); else inHomeDirectory(`inHome`), its
-// default. Read at each call.
+// One of freedesktop.org's XDG base directories: what `variable` holds when it is an absolute
+// path, without its trailing slashes ("/" stays); else inHomeDirectory(`inHome`), its default.
+// Read at each call.
 std::string xdgFolder(const char* variable, std::string_view inHome);
 
 // True when a file (a link followed) exists at the path and the current user may execute it;

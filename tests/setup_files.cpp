@@ -61,7 +61,7 @@ TEST(HomeDirectory, PathsInsideItHaveOneSlashAtTheJoin) {
     }
 }
 
-// The XDG Base Directory Specification: a variable that holds a relative path is invalid and
+// freedesktop.org's base directories: a variable that holds a relative path is invalid and
 // is ignored for the default in the home, as an unset or empty one is.
 TEST(XdgFolder, TheVariablesAbsolutePathWithoutTrailingSlashesElseTheDefaultInTheHome) {
     ScopedVariable home("HOME", "/h");
