@@ -7,13 +7,9 @@
 
 namespace final_lines {
 
-#ifdef __APPLE__
-inline constexpr const char* windowDone =
-    "Done. You can close this window and put the installer in the Trash.";
-#else
-// Nothing on Linux is put in the Trash: the package stays installed.
-inline constexpr const char* windowDone = "Done. You can close this window.";
-#endif
+// After every step succeeded, in the window; each system's own (final_lines_mac.cpp,
+// final_lines_linux.cpp).
+extern const char* const windowDone;
 // The command for Terminal follows it, on a line of its own.
 inline constexpr const char* windowNotFinished = "Not finished. In Terminal:";
 

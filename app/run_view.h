@@ -49,7 +49,7 @@ class RunView {
     // Step `index` of the run's list has started.
     virtual void stepStarted(std::size_t index, const std::string& title) = 0;
     // Step `index`, still running, is at: `text`, the last line its commands have printed, as
-    // shown text (shell/shown_text.h), never empty. At most ten times a second, from a thread
+    // shown text (text/shown_text.h), never empty. At most ten times a second, from a thread
     // of the runner's that nothing else waits for; never after the step's end.
     virtual void stepProgress(std::size_t index, const std::string& text) = 0;
     // The step that started last has ended, well or not, with a short note (maybe empty).

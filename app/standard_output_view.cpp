@@ -5,8 +5,8 @@
 #include "platform/files.h"
 #include "platform/output.h"
 #include "platform/process.h"
-#include "shell/char_width.h"
-#include "shell/shown_text.h"
+#include "text/char_width.h"
+#include "text/shown_text.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 // command for a failed run alone on its own line (or the sentence that takes its place when
 // the command would not help) or, after Done, what makes a new Terminal window find the tool
 // when it would not, and the log's path. Every text it is given goes out as shown
-// text (shell/shown_text.h): only the view's own sequences act on the terminal. A line that
+// text (text/shown_text.h): only the view's own sequences act on the terminal. A line that
 // cannot be written (the reader has gone: `| head -1`) stops the run as if it had been stopped
 // by hand.
 #pragma once

@@ -1,10 +1,10 @@
 #include "app/step_progress.h"
 
+#include "platform/process.h"
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 #include <chrono>
-#include <system_error>
 
 namespace {
 
@@ -34,12 +34,9 @@ std::size_t renderFrom(std::string_view tail) {
 } // namespace
 
 StepProgress::StepProgress(RunView& view, std::size_t index) : view_(view), index_(index) {
-    try {
-        publisher_ = std::thread([this] { publish(); });
-    } catch (const std::system_error&) {
-        // With no thread to be had the step runs without its line: the publisher cannot run
-        // here, as it lasts as long as the step.
-    }
+    // With no thread to be had the step runs without its line: the publisher cannot run here,
+    // as it lasts as long as the step.
+    publisher_ = platform::tryStartThread([this] { publish(); });
 }
 
 StepProgress::~StepProgress() {

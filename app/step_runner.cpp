@@ -5,7 +5,7 @@
 #include "platform/work_priority.h"
 #include "setup/opener.h"
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 #include <memory>
 

@@ -52,7 +52,7 @@ class StepRunner {
         OutputCap cap;
         // The step's commands, each with its output (capped as the log caps it) and how it
         // ended, as a terminal transcript would show them, for a failed step's RunEnd. Each
-        // command's output is made shown text on its own (shell/shown_text.h), so that a
+        // command's output is made shown text on its own (text/shown_text.h), so that a
         // sequence it leaves open cannot take the next command's lines with it.
         std::string details;
         // The running command's output as it came, up to the cap's head.

@@ -2,7 +2,7 @@
 // scripts/bench-shell.sh can print what the runner adds as ratios.
 #include "app/step_progress.h"
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,37 +4,14 @@
 // to the running step's line (app/step_progress.h), as in a run.
 // Usage: shell_peak_memory [--live] <command line>
 #include "app/step_progress.h"
+#include "bench/peak_memory.h"
 #include "shell/shell.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
-
-// Linux carries the peak that getrusage reports across exec, so a program started by a bigger
-// one (python, say) would report its parent's peak while its own stayed below; the peak of the
-// process's own memory is read instead.
-double peakResidentBytes() {
-#ifdef __APPLE__
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss);
-#else
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    while (status >> field) {
-        if (field == "VmHWM:") {
-            double kibibytes = 0;
-            status >> kibibytes;
-            return kibibytes * 1024.0;
-        }
-    }
-    return 0;
-#endif
-}
 
 // Takes the running step's lines and does nothing with them.
 class IdleView final : public RunView {

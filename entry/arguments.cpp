@@ -1,6 +1,7 @@
 #include "entry/arguments.h"
 
 #include "app/exit_status.h"
+#include "entry/arguments_system.h"
 #include "entry/flags.h"
 #include "platform/output.h"
 #include "platform/program.h"
@@ -14,14 +15,6 @@ namespace arguments {
 namespace {
 
 constexpr const char* kProgram = platform::programName;
-
-// Where the log of a run is kept, in words; the man page says the same.
-#ifdef __APPLE__
-constexpr const char* kLogPlace = "  ~/Library/Logs/tovik-installer/install.log\n";
-#else
-constexpr const char* kLogPlace = "  $XDG_STATE_HOME/tovik-installer/install.log\n"
-                                  "  (by default ~/.local/state/tovik-installer/install.log)\n";
-#endif
 
 std::string helpText() {
     std::string text =
@@ -43,7 +36,7 @@ std::string helpText() {
         "Exit status:\n";
     for (const exit_status::Meaning& meaning : exit_status::meanings)
         text += "  " + std::to_string(meaning.status) + "  " + meaning.text + "\n";
-    return text + "\nThe log of each run:\n" + kLogPlace;
+    return text + "\nThe log of each run:\n" + system::logPlace;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/descriptor.h"
+#include "platform/files_system.h"
 #include "platform/process.h"
 
 #include <fcntl.h>
@@ -36,14 +37,6 @@ std::string fromUserDatabase(char* passwd::*field) {
         return found->*field;
     }
     return {};
-}
-
-timespec ownModificationTime(const struct stat& info) {
-#ifdef __APPLE__
-    return info.st_mtimespec;
-#else
-    return info.st_mtim;
-#endif
 }
 
 // Times beyond what a Moment can hold (about 1677 to 2262) are pinned to its ends rather
@@ -116,6 +109,11 @@ std::string inHomeDirectory(std::string_view tail) {
     return home == "/" ? std::string(tail) : home + std::string(tail);
 }
 
+std::string xdgFolder(const char* variable, std::string_view inHome) {
+    const std::string named = absolutePathTidied(environmentValue(variable).value_or(""));
+    return named.empty() ? inHomeDirectory(inHome) : named;
+}
+
 // A folder passes access(X_OK) too, but a folder is no program; only files count.
 bool isExecutableFile(const std::string& path) {
     struct stat info {};
@@ -171,7 +169,7 @@ std::optional<Moment> modificationTime(const std::string& path) {
     struct stat info {};
     if (lstat(path.c_str(), &info) != 0)
         return std::nullopt;
-    return momentFrom(ownModificationTime(info));
+    return momentFrom(system::modificationTimeOf(info));
 }
 
 } // namespace platform

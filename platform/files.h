@@ -34,6 +34,11 @@ std::string absolutePathTidied(std::string path);
 // empty when there is no home directory.
 std::string inHomeDirectory(std::string_view tail);
 
+// One of freedesktop.org's XDG base directories: what `variable` holds when it is an absolute
+// path, without its trailing slashes ("/" stays); else inHomeDirectory(`inHome`), its default.
+// Read at each call.
+std::string xdgFolder(const char* variable, std::string_view inHome);
+
 // True when a file (a link followed) exists at the path and the current user may execute it;
 // a folder never passes.
 bool isExecutableFile(const std::string& path);

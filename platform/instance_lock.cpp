@@ -3,6 +3,7 @@
 #include "platform/descriptor.h"
 #include "platform/fifo.h"
 #include "platform/files.h"
+#include "platform/output.h"
 #include "platform/process.h"
 #include "platform/program.h"
 
@@ -56,11 +57,10 @@ std::optional<Folder> ownFolderIn(const Descriptor& parent, const std::string& p
 }
 
 std::string cacheFolder() {
-    const std::string named = environmentValue("XDG_CACHE_HOME").value_or("");
-    if (named.starts_with('/'))
-        return named;
-    const std::string cache = inHomeDirectory("/.cache");
-    if (!cache.empty())
+    const std::string cache = xdgFolder("XDG_CACHE_HOME", "/.cache");
+    // A fresh home may lack its default; a folder that the variable names is left as it is.
+    const std::string byDefault = inHomeDirectory("/.cache");
+    if (!byDefault.empty() && cache == byDefault)
         mkdir(cache.c_str(), 0700);
     return cache;
 }
@@ -107,15 +107,11 @@ bool askOnce(const std::string& path) {
     if (!fifo.valid())
         return false;
     // A copy that stops listening between the opening and the writing must not end this one.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction before {};
-    sigaction(SIGPIPE, &ignore, &before);
+    const BrokenPipesIgnored ignored;
     struct stat info {};
     // A full FIFO holds requests that the listener has yet to take: this one is among them.
     const bool sent = fstat(fifo.get(), &info) == 0 && S_ISFIFO(info.st_mode) &&
                       (write(fifo.get(), "\n", 1) == 1 || errno == EAGAIN);
-    sigaction(SIGPIPE, &before, nullptr);
     return sent;
 }
 

@@ -1,12 +1,12 @@
 #include "platform/output.h"
 
+#include "platform/process.h"
+
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <system_error>
 
 namespace platform {
 
@@ -33,16 +33,35 @@ bool writeAll(int fd, std::string_view text) {
     return true;
 }
 
+namespace {
+
+// SIGPIPE ignored by the whole process; how it was handled before goes to `before` when one is
+// given. False when the system refused.
+bool ignoreSigpipe(struct sigaction* before) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return sigaction(SIGPIPE, &ignore, before) == 0;
+}
+
+} // namespace
+
 void ignoreBrokenPipes() {
-    std::signal(SIGPIPE, SIG_IGN);
+    ignoreSigpipe(nullptr);
+}
+
+BrokenPipesIgnored::BrokenPipesIgnored() : saved_(ignoreSigpipe(&before_)) {}
+
+BrokenPipesIgnored::~BrokenPipesIgnored() {
+    if (saved_)
+        sigaction(SIGPIPE, &before_, nullptr);
 }
 
 ReaderWatch::ReaderWatch(int fd, std::function<void()> gone) : gone_(std::move(gone)) {
     if (pipe(wake_) != 0)
         return;
-    try {
-        thread_ = std::thread([this, fd] { watch(fd); });
-    } catch (const std::system_error&) {
+    thread_ = tryStartThread([this, fd] { watch(fd); });
+    if (!thread_.joinable()) {
         // Unwatched, a reader that goes is still noticed by the next failed write.
         close(wake_[0]);
         close(wake_[1]);

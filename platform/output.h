@@ -2,6 +2,8 @@
 // reports failure instead of raising SIGPIPE, and noticing when its reader has gone.
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -22,6 +24,20 @@ bool writeAll(int fd, std::string_view text);
 // From now on a write to a pipe whose reader has gone fails instead of ending the process.
 // Commands started later get SIGPIPE back at its default.
 void ignoreBrokenPipes();
+
+// ignoreBrokenPipes() for as long as it lives, around a write that must not end the process;
+// destroyed, broken pipes are handled again as they were before it.
+class BrokenPipesIgnored {
+  public:
+    BrokenPipesIgnored();
+    ~BrokenPipesIgnored();
+    BrokenPipesIgnored(const BrokenPipesIgnored&) = delete;
+    BrokenPipesIgnored& operator=(const BrokenPipesIgnored&) = delete;
+
+  private:
+    struct sigaction before_ {};
+    bool saved_ = false;
+};
 
 // Watches fd on a thread of its own for as long as it lives, and calls `gone` there once the
 // reader has gone (the other end of a pipe or a socket closed, the terminal hung up). Files

@@ -34,13 +34,19 @@ bool environmentFlag(const char* name) {
     return environmentValue(name) == "1";
 }
 
-std::thread startThread(std::function<void()> job) {
+std::thread tryStartThread(const std::function<void()>& job) {
     try {
         return std::thread(job);
     } catch (const std::system_error&) {
+        return {};
     }
-    job();
-    return {};
+}
+
+std::thread startThread(const std::function<void()>& job) {
+    std::thread started = tryStartThread(job);
+    if (!started.joinable())
+        job();
+    return started;
 }
 
 void onStopSignals(void (*stop)()) {

@@ -21,10 +21,14 @@ bool setEnvironmentValue(std::string_view name, const std::string& value);
 // On exactly when the variable holds the one-character text "1"; read at each call.
 bool environmentFlag(const char* name);
 
+// A new thread running the job, for the caller to join; not joinable when the system has no
+// thread to give, and then the job never runs.
+std::thread tryStartThread(const std::function<void()>& job);
+
 // A new thread running the job, for the caller to join. When the system has no thread to
 // give, the job runs here before this returns, and the thread returned is not joinable:
 // doing the job late beats never doing it.
-std::thread startThread(std::function<void()> job);
+std::thread startThread(const std::function<void()>& job);
 
 // The signals that ask the program to stop: SIGINT (Ctrl+C), SIGTERM and SIGHUP.
 inline constexpr int stopSignals[] = {SIGINT, SIGTERM, SIGHUP};

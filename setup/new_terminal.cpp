@@ -3,7 +3,7 @@
 #include "platform/files.h"
 #include "setup/locator.h"
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "setup/notes.h"
 
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 std::string noteFrom(const ShellResult& result) {
     std::string shown = lastLine(result.out);

@@ -7,14 +7,9 @@
 
 namespace opener {
 
-#ifdef __APPLE__
-inline constexpr std::string_view withApp = "open -b";
-inline constexpr std::string_view withDefault = "open";
-#else
-// Desktop-entry ids are reverse-DNS names, like the Mac's bundle identifiers.
-inline constexpr std::string_view withApp = "gtk-launch";
-inline constexpr std::string_view withDefault = "xdg-open";
-#endif
+// Each system's own, in opener_mac.cpp and opener_linux.cpp.
+extern const std::string_view withApp;
+extern const std::string_view withDefault;
 
 // The command line that opens the address in the user's browser. It waits neither for the
 // opener nor for the browser, and succeeds when the opener could be started.

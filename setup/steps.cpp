@@ -11,7 +11,7 @@
 #include "setup/opener.h"
 #include "setup/pair_file.h"
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 #include <chrono>
 #include <functional>

@@ -4,8 +4,8 @@
 #include "platform/files.h"
 #include "shell/output_tail.h"
 #include "shell/running_command.h"
-#include "shell/shown_text.h"
 #include "shell/spawn.h"
+#include "text/shown_text.h"
 
 #include <algorithm>
 #include <array>

@@ -12,7 +12,7 @@
 struct ShellResult {
     bool ok = false;
     // The end of what the command printed (its last 64 KiB at most, from a line's start), as
-    // shown text (shell/shown_text.h): all its readers want is its last lines. The bytes as
+    // shown text (text/shown_text.h): all its readers want is its last lines. The bytes as
     // they came, all of them, go only to the command's observer.
     std::string out;
     // What the command wrote to descriptor 3 (ShellOptions::withAnswer alone), apart from whatever

@@ -5,6 +5,9 @@ tovik_test(app_installer_test SOURCES app_installer.cpp LIBS tovik_runner LABELS
 
 # The run's log and a failed step's details, from real commands.
 tovik_test(app_log_test SOURCES app_log.cpp LIBS tovik_runner)
+if(NOT APPLE)
+    target_sources(app_log_test PRIVATE app_log_linux.cpp)
+endif()
 
 if(NOT TOVIK_WINDOW)
     return()
@@ -14,6 +17,11 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 
 tovik_test(app_runner_test SOURCES app_runner.cpp LIBS tovik_runner tovik_window Qt6::Widgets Qt6::Test
            LABELS threads)
+if(APPLE)
+    target_sources(app_runner_test PRIVATE app_runner_mac.cpp)
+else()
+    target_sources(app_runner_test PRIVATE app_runner_linux.cpp)
+endif()
 
 add_executable(app_child app_child.cpp)
 target_link_libraries(app_child PRIVATE tovik_entry Qt6::Widgets)
@@ -39,6 +47,9 @@ foreach(case whole_run failed_run long_failure_stays_on_screen keypad_enter_clos
 endforeach()
 
 tovik_test(app_start_test SOURCES app_start.cpp LIBS tovik_window)
+if(NOT APPLE)
+    target_sources(app_start_test PRIVATE app_start_linux.cpp)
+endif()
 
 # The whole installer on a headless Wayland compositor, with no X11 at all.
 add_test(NAME app_wayland_whole_run

@@ -257,24 +257,4 @@ TEST_F(RunLogTest, AFolderInTheLogsPlaceLeavesThisRunItsLog) {
     }
 }
 
-#ifndef __APPLE__
-TEST_F(RunLogTest, GoesToTheStateHomeWhenItIsAnAbsolutePath) {
-    struct Case {
-        std::optional<std::string> stateHome;
-        std::string folder;
-    };
-    const std::vector<Case> cases = {
-        {home / "s", home / "s/tovik-installer"},
-        {std::nullopt, home / ".local/state/tovik-installer"},
-        {"", home / ".local/state/tovik-installer"},
-        {"relative/state", home / ".local/state/tovik-installer"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stateHome.value_or("unset"));
-        ScopedVariable variable("XDG_STATE_HOME", c.stateHome);
-        EXPECT_EQ(logFolder(), c.folder);
-    }
-}
-#endif
-
 } // namespace

@@ -2,6 +2,7 @@
 // window shows right after launch, the lines a run of given steps leaves, and what the user
 // can do with them: read, select and copy them, scroll them, press Close and copy the
 // command for Terminal.
+#include "app_runner_system.h"
 #include "app_window_run.h"
 #include "entry/built_in_settings.h"
 #include "fixtures/temp_dir.h"
@@ -104,20 +105,7 @@ Step failStep(const std::string& title, const std::string& note, std::atomic<int
                 }};
 }
 
-// The README's text sizes, heading 17, step lines 14, notes 12: on a Mac in points against
-// the 13-point system font; elsewhere in pixels at the toolkit's usual 9-point font on a
-// 96-dot-per-inch screen (the offscreen platform's). Fonts carry points.
-#ifdef __APPLE__
-constexpr double kPointsPerSizeUnit = 1;
-double points(double size) {
-    return size * QApplication::font().pointSizeF() / 13;
-}
-#else
-constexpr double kPointsPerSizeUnit = 72.0 / 96;
-double points(double pixels) {
-    return pixels * kPointsPerSizeUnit;
-}
-#endif
+using app_test::system::points;
 
 void expectLine(const SeenLine& seen, const std::string& text, QRgb color, int pixels) {
     EXPECT_EQ(seen.text, text);
@@ -151,11 +139,7 @@ TEST_F(InstallerWindowTest, AfterLaunchShowsTheTitledFixedWindowWithTheHeadingAl
     EXPECT_EQ(QApplication::activeWindow(), &shown);
 
     const QLabel* heading = headingLabel(shown);
-#ifdef __APPLE__
-    EXPECT_EQ(heading->text(), "Setting up tovik on this Mac");
-#else
-    EXPECT_EQ(heading->text(), "Setting up tovik on this computer");
-#endif
+    EXPECT_EQ(heading->text(), app_test::system::heading);
     EXPECT_EQ(heading->textFormat(), Qt::PlainText);
     EXPECT_DOUBLE_EQ(heading->font().pointSizeF(), points(17));
     EXPECT_EQ(heading->font().weight(), QFont::DemiBold);
@@ -900,17 +884,7 @@ TEST_F(InstallerWindowTest, NoLineTakesTheFocusUntilTheUserMovesIntoIt) {
 // points, 17 and 12 at 13; in proportion otherwise) and the window's width (460 at the usual font,
 // wider in proportion, never narrower, never past the screen, which is 800 wide on the offscreen
 // platform; 0 stands for the screen's width).
-struct FontCase {
-    const char* name;
-    double points;
-    double headingSize;
-    double noteSize;
-    int width;
-};
-
-void PrintTo(const FontCase& value, std::ostream* out) {
-    *out << value.name;
-}
+using app_test::system::FontCase;
 
 class TextSize : public InstallerWindowTest, public testing::WithParamInterface<FontCase> {};
 
@@ -925,34 +899,21 @@ TEST_P(TextSize, SetsTheSizesAndTheWidthWhichNeverPassesTheScreen) {
     QApplication::setFont(usual);
 
     EXPECT_DOUBLE_EQ(headingLabel(window)->font().pointSizeF(),
-                     GetParam().headingSize * kPointsPerSizeUnit);
+                     GetParam().headingSize * app_test::system::pointsPerSizeUnit);
     EXPECT_DOUBLE_EQ(statusLine(window, 1)->font().pointSizeF(),
-                     GetParam().noteSize * kPointsPerSizeUnit);
-#ifndef __APPLE__
-    ASSERT_EQ(window.screen()->logicalDotsPerInchY(), 96);
-    const int screen = window.screen()->availableGeometry().width();
-    EXPECT_EQ(window.width(), GetParam().width == 0 ? screen : GetParam().width);
-#endif
+                     GetParam().noteSize * app_test::system::pointsPerSizeUnit);
+    if (app_test::system::checksWidth) {
+        ASSERT_EQ(window.screen()->logicalDotsPerInchY(), 96);
+        const int screen = window.screen()->availableGeometry().width();
+        EXPECT_EQ(window.width(), GetParam().width == 0 ? screen : GetParam().width);
+    }
     EXPECT_LE(statusLine(window, 1)->maximumWidth(), window.width() - 48);
 }
 
-#ifdef __APPLE__
-// Points against the 13-point system font; the width is left to the Mac's own tests.
-INSTANTIATE_TEST_SUITE_P(Fonts, TextSize,
-                         testing::Values(FontCase{"Usual", 13, 17, 12, 0},
-                                         FontCase{"Double", 26, 34, 24, 0}),
+INSTANTIATE_TEST_SUITE_P(Fonts, TextSize, testing::ValuesIn(app_test::system::fontCases()),
                          [](const testing::TestParamInfo<FontCase>& info) {
                              return std::string(info.param.name);
                          });
-#else
-INSTANTIATE_TEST_SUITE_P(
-    Fonts, TextSize,
-    testing::Values(FontCase{"Small", 6, 17 * 6 / 9.0, 8, 460}, FontCase{"Usual", 9, 17, 12, 460},
-                    FontCase{"Larger", 13.5, 25.5, 18, 690},
-                    FontCase{"Twelve", 12, 68 / 3.0, 16, 613}, FontCase{"Double", 18, 34, 24, 0},
-                    FontCase{"Huge", 90, 170, 120, 0}),
-    [](const testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
-#endif
 
 struct CommandCase {
     const char* name;

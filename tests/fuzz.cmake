@@ -17,8 +17,8 @@ if(NOT TOVIK_HAVE_LIBFUZZER)
     return()
 endif()
 
-add_executable(shown_text_fuzz fuzz/shown_text_fuzz.cpp ${PROJECT_SOURCE_DIR}/shell/shown_text.cpp
-               ${PROJECT_SOURCE_DIR}/shell/char_width.cpp ${PROJECT_SOURCE_DIR}/shell/blanks.cpp)
+add_executable(shown_text_fuzz fuzz/shown_text_fuzz.cpp ${PROJECT_SOURCE_DIR}/text/shown_text.cpp
+               ${PROJECT_SOURCE_DIR}/text/char_width.cpp ${PROJECT_SOURCE_DIR}/shell/blanks.cpp)
 target_compile_options(shown_text_fuzz PRIVATE -fsanitize=fuzzer)
 target_link_options(shown_text_fuzz PRIVATE -fsanitize=fuzzer)
 target_include_directories(shown_text_fuzz PRIVATE ${PROJECT_SOURCE_DIR})

@@ -7,7 +7,7 @@ import os
 import re
 import sys
 
-LAYERS = ["entry", "window", "app", "setup", "shell", "platform"]  # from the top down
+LAYERS = ["entry", "window", "app", "setup", "shell", "text", "platform"]  # from the top down
 WINDOW_SEES_OF_APP = {"app/run_view.h", "app/final_lines.h", "app/exit_status.h"}
 INCLUDE = re.compile(r'^\s*#\s*(?:include|import)\s+"([^"]+)"', re.M)
 

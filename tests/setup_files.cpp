@@ -1,4 +1,5 @@
-// The POSIX file layer: home directory, executable test, folder listing, modification times.
+// The POSIX file layer: home directory, XDG base folders, executable test, folder listing,
+// modification times.
 #include "platform/files.h"
 #include "setup_home.h"
 
@@ -57,6 +58,29 @@ TEST(HomeDirectory, PathsInsideItHaveOneSlashAtTheJoin) {
     for (const auto& [home, expected] : cases) {
         ScopedVariable variable("HOME", home);
         EXPECT_EQ(platform::inHomeDirectory("/Desktop"), expected) << *home;
+    }
+}
+
+// freedesktop.org's base directories: a variable that holds a relative path is invalid and
+// is ignored for the default in the home, as an unset or empty one is.
+TEST(XdgFolder, TheVariablesAbsolutePathWithoutTrailingSlashesElseTheDefaultInTheHome) {
+    ScopedVariable home("HOME", "/h");
+    const std::pair<std::optional<std::string>, std::string> cases[] = {
+        {"/c", "/c"},
+        {"/c/", "/c"},
+        {"/a b/c//", "/a b/c"},
+        {"/", "/"},
+        {"//", "/"},
+        {"c", "/h/.cache"},
+        {"./c/", "/h/.cache"},
+        {"~/c", "/h/.cache"},
+        {"", "/h/.cache"},
+        {std::nullopt, "/h/.cache"},
+    };
+    for (const auto& [value, folder] : cases) {
+        ScopedVariable variable("XDG_CACHE_HOME", value);
+        EXPECT_EQ(platform::xdgFolder("XDG_CACHE_HOME", "/.cache"), folder)
+            << value.value_or("(unset)");
     }
 }
 

@@ -6,7 +6,7 @@
 #include "setup/install_settings.h"
 #include "setup/steps.h"
 #include "setup_home.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 #include <gtest/gtest.h>
 

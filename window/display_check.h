@@ -3,10 +3,7 @@
 // instead of the toolkit's abort. Plain C++ header: the caller needs no toolkit.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
-#include <vector>
 
 class QApplication;
 
@@ -28,18 +25,9 @@ struct DisplayCheck {
     std::string problem;
 };
 
+// Asked each system's own way: on a Mac whether the session has the window server; elsewhere
+// which X11 or Wayland display answers (window/display_choice_linux.h).
 DisplayCheck checkDisplay();
-
-// What the check is made of, so that its choices can be tried without a display.
-struct DisplayWorld {
-    std::function<std::optional<std::string>(const char*)> environment;
-    // Whether the toolkit has a platform plugin of that name.
-    std::function<bool(const std::string&)> hasPlugin;
-    std::function<bool(const std::string&)> x11Answers;
-    std::function<bool(const std::string&)> waylandAnswers;
-};
-
-DisplayCheck checkDisplay(const DisplayWorld& world);
 
 // Told what went wrong when the toolkit fails to start; it must end the process.
 using CannotStart = void (*)(const std::string& problem);

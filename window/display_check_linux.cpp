@@ -2,8 +2,10 @@
 // names are asked whether they answer, and the toolkit's plugin folders whether it can use them.
 #include "window/display_check.h"
 
-#include "platform/display_probe.h"
+#include "platform/display_probe_linux.h"
 #include "platform/process.h"
+#include "window/display_check_system.h"
+#include "window/display_choice_linux.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +72,10 @@ DisplayCheck checkDisplay() {
     if (check.outcome != DisplayCheck::Outcome::usable)
         platform::releaseDisplayProbes();
     return check;
+}
+
+void system::toolkitConnected() {
+    platform::releaseDisplayProbes();
 }
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "window/display_check.h"
 
 #include "platform/process.h"
+#include "window/display_check_system.h"
 
 #include <CoreGraphics/CoreGraphics.h>
 
@@ -18,5 +19,8 @@ DisplayCheck checkDisplay() {
     CFRelease(session);
     return {Outcome::usable, {}, {}};
 }
+
+// The check keeps nothing open.
+void system::toolkitConnected() {}
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include "app/final_lines.h"
 #include "window/announcement.h"
+#include "window/installer_window_system.h"
 #include "window/main_thread.h"
 
 #include <QApplication>
@@ -47,11 +48,6 @@ constexpr int kTickMs = 250;
 constexpr int kCopiedMs = 2000;
 
 constexpr const char* kTitle = "Install tovik";
-#ifdef __APPLE__
-constexpr const char* kHeading = "Setting up tovik on this Mac";
-#else
-constexpr const char* kHeading = "Setting up tovik on this computer";
-#endif
 constexpr const char* kCancelTitle = "Cancel";
 constexpr const char* kCloseTitle = "Close";
 constexpr const char* kCopyTitle = "Copy Command";
@@ -81,14 +77,14 @@ QString qtText(const std::string& text) {
 // layout was drawn for; never narrower, and never wider than the screen.
 int widthForText(const QWidget* window) {
     const double pixels = QFontInfo(QApplication::font()).pixelSize();
-    const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / kUsualDefaultSize)));
+    const int wanted = int(std::lround(kWidth * std::max(1.0, pixels / system::usualDefaultSize)));
     const QScreen* shown = window->screen();
     return shown != nullptr ? std::min(wanted, shown->availableGeometry().width()) : wanted;
 }
 
 // A small text's own palette with the notes' grey, light or dark as the window is.
 QPalette dimmed(QPalette own, const QPalette& window) {
-    own.setColor(QPalette::WindowText, resolvedColor(LineColor::secondaryLabel, window));
+    own.setColor(QPalette::WindowText, resolvedColor(LineColor::secondary, window));
     return own;
 }
 
@@ -109,7 +105,7 @@ InstallerWindow::InstallerWindow(QWidget* parent)
     layout_->setContentsMargins(kInsets);
     layout_->setSpacing(kSpacing);
 
-    auto* heading = new QLabel(kHeading);
+    auto* heading = new QLabel(system::heading);
     heading->setTextFormat(Qt::PlainText);
     heading->setFont(fontOfSize(kHeadingSize, QFont::DemiBold));
     layout_->addWidget(heading);
@@ -159,7 +155,7 @@ InstallerWindow::InstallerWindow(QWidget* parent)
 
 QFont InstallerWindow::fontOfSize(double designSize, QFont::Weight weight) const {
     QFont font = QApplication::font();
-    const double scale = designSize / kUsualDefaultSize;
+    const double scale = designSize / system::usualDefaultSize;
     if (font.pointSizeF() > 0)
         font.setPointSizeF(font.pointSizeF() * scale);
     else
@@ -188,7 +184,7 @@ void InstallerWindow::stepStarted(std::size_t index, const std::string& title) {
         auto* row = new QHBoxLayout;
         row->setSpacing(kSpacing);
         linesLayout_->insertLayout(linesLayout_->count() - 1, row);
-        StatusLine* line = newLine(kRunningMark + title, kTitleSize, LineColor::label);
+        StatusLine* line = newLine(kRunningMark + title, kTitleSize, LineColor::text);
         steps_.push_back({index, title, row, addLine(row, -1, line, 1)});
         startClock(row);
         cancel_->show();
@@ -230,7 +226,7 @@ void InstallerWindow::stepEnded(std::size_t, bool ok, const std::string& note) {
         step.progress = nullptr;
         step.line->setText(qtText((ok ? kDoneMark : kFailedMark) + step.title));
         StatusLine* noteLine =
-            newLine(note, kNoteSize, ok ? LineColor::secondaryLabel : LineColor::systemRed);
+            newLine(note, kNoteSize, ok ? LineColor::secondary : LineColor::failure);
         step.note = addLine(linesLayout_, linesLayout_->count() - 1, noteLine);
         fit();
         announce(this, qtText(step.title + (ok ? kStepDoneWords : kStepFailedWords) +
@@ -292,7 +288,7 @@ void InstallerWindow::showRunEnd(const RunEnd& end) {
                                                                 final_lines::windowOrInTerminal)),
                                qtText(end.terminalCommand), fontOfSize(kNoteSize), wrapWidth_)
             : newLine(end.allDone() ? final_lines::windowDone : final_lines::firstOfAll(end),
-                      kNoteSize, LineColor::label);
+                      kNoteSize, LineColor::text);
     // Above the buttons, out of the scroll area: always in sight.
     afterRun_.push_back(addLine(layout_, layout_->indexOf(scroll_) + 1, final));
     StatusLine* advice = end.pathAdvice ? makePathAdviceLine(*end.pathAdvice) : nullptr;
@@ -383,7 +379,7 @@ void InstallerWindow::offerActionsAfterRun(const RunEnd& end) {
 StatusLine* InstallerWindow::makePathAdviceLine(const PathAdvice& advice) const {
     const std::string sentence = final_lines::pathAdviceSentence(advice);
     if (advice.lineToAdd.empty())
-        return newLine(sentence, kNoteSize, LineColor::label);
+        return newLine(sentence, kNoteSize, LineColor::text);
     return makeTerminalLine(qtText(sentence), qtText(advice.lineToAdd), fontOfSize(kNoteSize),
                             wrapWidth_);
 }
@@ -406,8 +402,8 @@ QWidget* InstallerWindow::makeDetails(const RunEnd& end) {
     details->setFixedHeight(QFontMetrics(monospace).lineSpacing() * kDetailsLines + frame);
     column->addWidget(details);
     if (!end.logPath.empty())
-        column->addWidget(newLine(kLogPrefix + end.logPath, kNoteSize, LineColor::secondaryLabel),
-                          0, Qt::AlignLeft);
+        column->addWidget(newLine(kLogPrefix + end.logPath, kNoteSize, LineColor::secondary), 0,
+                          Qt::AlignLeft);
     panel->hide();
     // Under the final line, above the buttons.
     layout_->insertWidget(layout_->indexOf(buttons_), panel);

@@ -28,17 +28,6 @@ class QVBoxLayout;
 
 namespace ui {
 
-// The size of the platform's usual default font, which the window's text sizes were drawn
-// for, in pixels at the platform's usual resolution: the Mac's 13-point system font at 72 dots
-// per inch, where the text sizes are its points; elsewhere the toolkit's usual 9 points at 96
-// dots per inch, where they are pixel sizes and the notes are in the desktop's own size. A
-// desktop with larger or smaller text gets every size, and the window's width, in proportion.
-#ifdef __APPLE__
-inline constexpr double kUsualDefaultSize = 13;
-#else
-inline constexpr double kUsualDefaultSize = 12;
-#endif
-
 class InstallerWindow final : public QDialog, public RunView {
     Q_OBJECT
 

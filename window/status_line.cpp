@@ -69,7 +69,7 @@ QString withoutJoiners(QString text) {
 class TerminalLine final : public StatusLine {
   public:
     TerminalLine(const QString& sentence, const QString& command, const QFont& font, int wrapWidth)
-        : StatusLine(QString(), font, LineColor::label, wrapWidth, Kind::command) {
+        : StatusLine(QString(), font, LineColor::text, wrapWidth, Kind::command) {
         QSizePolicy policy = sizePolicy();
         policy.setVerticalPolicy(QSizePolicy::Fixed);
         setSizePolicy(policy);
@@ -163,14 +163,14 @@ QSize StatusLine::minimumSizeHint() const {
 
 QColor resolvedColor(LineColor color, const QPalette& palette) {
     switch (color) {
-    case LineColor::label:
+    case LineColor::text:
         break;
-    case LineColor::secondaryLabel: {
+    case LineColor::secondary: {
         QColor dimmed = palette.color(QPalette::WindowText);
         dimmed.setAlphaF(paletteIsDark(palette) ? 0.55f : 0.5f);
         return dimmed;
     }
-    case LineColor::systemRed:
+    case LineColor::failure:
         return paletteIsDark(palette) ? QColor(0xFF, 0x45, 0x3A) : QColor(0xFF, 0x3B, 0x30);
     }
     return palette.color(QPalette::WindowText);

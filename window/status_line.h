@@ -8,9 +8,11 @@
 
 namespace ui {
 
-// Semantic colours, resolved against the window's light or dark palette: AppKit's label,
-// secondary label and system red.
-enum class LineColor { label, secondaryLabel, systemRed };
+// The lines' colours, resolved against the window's light or dark palette: the palette's text
+// colour; that colour dimmed, for what is secondary (a step's note and its latest output, the
+// log's place); and red, for what failed. They are the colours a Mac gives labels, secondary
+// labels and errors.
+enum class LineColor { text, secondary, failure };
 
 // Plain text (never markup) in one of the line colours (its palette's text colour), wrapping at
 // word boundaries and inside a word only when the word is longer than a line (the wrap width: the

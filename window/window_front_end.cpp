@@ -3,11 +3,9 @@
 #include "platform/instance_lock.h"
 #include "platform/program.h"
 #include "window/installer_window.h"
+#include "window/window_front_end_system.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 #include <QSocketNotifier>
 
 #include <memory>
@@ -42,15 +40,7 @@ WindowFrontEnd::WindowFrontEnd(const std::string& qtPlatform, CannotStart cannot
     QGuiApplication::setApplicationName(platform::programName);
     QGuiApplication::setDesktopFileName(kDesktopFileName);
     app_.reset(startToolkit(qtPlatform, cannotStart));
-#ifndef __APPLE__
-    // On a Mac the bundle's own icon stands in the Dock at every size; this would replace it.
-    // data/dev.tovik.Installer.svg drawn at 128 pixels, which any build of the toolkit reads.
-    // Read as the PNG it is: left to guess, the toolkit loads every image plugin it has to ask
-    // each, which costs more than the rest of the window's start.
-    QImageReader icon(QStringLiteral(":/icons/dev.tovik.Installer.png"), "png");
-    icon.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QPixmap::fromImage(icon.read()));
-#endif
+    system::setProgramIcon();
     window_ = std::make_unique<InstallerWindow>();
     // A copy started later brings this window to the front instead of running.
     bringToFrontWhenAsked(window_.get(), platform::frontRequestPath());

@@ -3,7 +3,7 @@
 // decoder of its own here, or against the bounds the renderer's header promises, not against
 // the code under test.
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 #include <algorithm>
 #include <chrono>

@@ -39,7 +39,8 @@ class DefaultConfigure(unittest.TestCase):
         self.assertTrue(commands)
         compiled = {Path(entry["file"]).relative_to(SOURCE).parts[0] for entry in commands
                     if Path(entry["file"]).is_relative_to(SOURCE)}
-        self.assertLessEqual({"shell", "setup", "platform", "app", "window", "tests"}, compiled)
+        self.assertLessEqual({"text", "shell", "setup", "platform", "app", "window", "tests"},
+                             compiled)
         for entry in commands:
             flags = shlex.split(entry["command"])
             with self.subTest(entry["file"]):
@@ -194,8 +195,9 @@ class AppleBranches(unittest.TestCase):
     Foundation by GNUstep's headers."""
 
     # Every Mac-only file, so that a new one is never left out.
-    CXX_FILES = sorted(str(p.relative_to(SOURCE)) for folder in ("platform", "shell", "setup",
-                                                                "app", "window", "entry")
+    CXX_FILES = sorted(str(p.relative_to(SOURCE)) for folder in ("platform", "text", "shell",
+                                                                "setup", "app", "window",
+                                                                "entry", "bench")
                        for p in (SOURCE / folder).glob("*_mac.cpp"))
     OBJCXX_FILES = sorted(str(p.relative_to(SOURCE)) for p in (SOURCE / "window").glob("*_mac.mm"))
     FLAGS = ["-std=c++20", "-stdlib=libc++", "-fsyntax-only", "-D__APPLE__", "-Wall", "-Wextra",

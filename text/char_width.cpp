@@ -1,4 +1,4 @@
-#include "shell/char_width.h"
+#include "text/char_width.h"
 
 #include <algorithm>
 #include <iterator>

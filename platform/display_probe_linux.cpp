@@ -1,4 +1,4 @@
-#include "platform/display_probe.h"
+#include "platform/display_probe_linux.h"
 
 #include <dlfcn.h>
 

@@ -1,6 +1,6 @@
 // Command output read as UTF-8 on its way to shown text: ill-formed bytes become U+FFFD as a
 // UTF-8 terminal shows them, and well-formed text comes through as it is.
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "fixtures/process.h"
 #include "fixtures/temp_dir.h"
 #include "shell/shell.h"
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,10 @@
-#include "window/display_check.h"
+#include "window/display_choice_linux.h"
 
-#include "platform/program.h"
+#include <QString>
+#include <QStringList>
 
-#include "platform/display_probe.h"
-
-#include <QApplication>
-#include <QtGlobal>
-
-#include <cstdio>
-#include <mutex>
+#include <optional>
+#include <vector>
 
 namespace ui {
 
@@ -85,22 +81,6 @@ bool displayNamed(const DisplayWorld& world) {
     return false;
 }
 
-// Held back while the toolkit starts.
-std::mutex heldLock;
-std::vector<std::string> held;
-QtMessageHandler previousHandler = nullptr;
-std::string startingPlatform;
-CannotStart startFailed = nullptr;
-
-void startHandler(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtFatalMsg)
-        startFailed("the window system did not start" + (startingPlatform.empty()
-                                                             ? std::string()
-                                                             : " on \"" + startingPlatform + "\""));
-    std::lock_guard<std::mutex> hold(heldLock);
-    held.push_back(text.toStdString());
-}
-
 } // namespace
 
 DisplayCheck checkDisplay(const DisplayWorld& world) {
@@ -115,35 +95,6 @@ DisplayCheck checkDisplay(const DisplayWorld& world) {
             report = tried;
     }
     return {Outcome::unusable, {}, report ? report->problem : "no platform to try"};
-}
-
-QApplication* startToolkit(const std::string& qtPlatform, CannotStart cannotStart) {
-    // The toolkit keeps pointers to these for its whole life, so they must never move. The
-    // platform goes on its command line rather than into QT_QPA_PLATFORM, which every
-    // command the installer starts would inherit.
-    static int argc = 1;
-    static std::string name = platform::programName;
-    static char platformOption[] = "-platform";
-    static std::string platformName;
-    static char* argv[] = {name.data(), nullptr, nullptr, nullptr};
-    if (!qtPlatform.empty()) {
-        platformName = qtPlatform;
-        argv[1] = platformOption;
-        argv[2] = platformName.data();
-        argc = 3;
-    }
-    startingPlatform = qtPlatform;
-    startFailed = cannotStart;
-    previousHandler = qInstallMessageHandler(startHandler);
-    auto* app = new QApplication(argc, argv);
-    // Connected itself by now, the toolkit keeps the display from starting afresh.
-    platform::releaseDisplayProbes();
-    qInstallMessageHandler(previousHandler);
-    std::lock_guard<std::mutex> hold(heldLock);
-    for (const std::string& text : held)
-        std::fprintf(stderr, "%s\n", text.c_str());
-    held.clear();
-    return app;
 }
 
 } // namespace ui

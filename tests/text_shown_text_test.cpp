@@ -3,8 +3,8 @@
 // below); where the standard leaves a malformed sequence open, terminals follow DEC's parser
 // (CAN and SUB cancel, ESC starts afresh, a C0 control acts in mid-sequence). What the text
 // shows is what a terminal shows for the same bytes, LF taken as CR LF as a terminal's output
-// side does; tests/shell_terminal_oracle_test.cpp checks real programs against tmux.
-#include "shell/shown_text.h"
+// side does; tests/text_terminal_oracle_test.cpp checks real programs against tmux.
+#include "text/shown_text.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 // - The cursor can go back up (CSI A, F, H, d, reverse index) into the last kShownRows lines,
 //   so that multi-line progress shows its final state once; erasing in display (CSI J) and
 //   inserting or deleting lines (CSI L, M) act on those lines.
-// - Columns are counted by character width (shell/char_width.h): writing over half of a wide
+// - Columns are counted by character width (text/char_width.h): writing over half of a wide
 //   character blanks its other half; a zero-width character joins the one before it, up to
 //   64 bytes for a character and its marks (terminals keep only so many on one cell).
 // - What is drawn on the alternate screen (CSI ? 47, 1047, 1049 h … l) is left out; DEC's

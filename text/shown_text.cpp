@@ -1,6 +1,6 @@
-#include "shell/shown_text.h"
+#include "text/shown_text.h"
 
-#include "shell/char_width.h"
+#include "text/char_width.h"
 
 #include <algorithm>
 #include <array>

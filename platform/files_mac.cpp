@@ -1,0 +1,9 @@
+#include "platform/files_system.h"
+
+namespace platform::system {
+
+timespec modificationTimeOf(const struct stat& info) {
+    return info.st_mtimespec;
+}
+
+} // namespace platform::system
