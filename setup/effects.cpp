@@ -2,6 +2,7 @@
 
 #include "platform/files.h"
 #include "platform/process.h"
+#include "platform/user_folders.h"
 #include "setup/contract.h"
 #include "setup/pair_file.h"
 
@@ -23,7 +24,7 @@ std::vector<std::string> Effects::systemWideLocations() {
 }
 
 std::vector<std::string> Effects::desktopFolders() {
-    return ::desktopFolders();
+    return ::desktopFolders(*this);
 }
 
 platform::Moment Effects::now() {
@@ -36,6 +37,14 @@ bool Effects::isExecutableFile(const std::string& path) {
 
 std::optional<std::vector<std::string>> Effects::listFolder(const std::string& folder) {
     return platform::listFolder(folder);
+}
+
+std::optional<std::string> Effects::readSmallFile(const std::string& path, std::size_t limit) {
+    return platform::readSmallFile(path, limit);
+}
+
+std::optional<std::string> Effects::userDirsFile() {
+    return platform::userDirsFile();
 }
 
 bool Effects::isFileOrFolder(const std::string& path) {

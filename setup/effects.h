@@ -32,6 +32,10 @@ class Effects {
     virtual bool isExecutableFile(const std::string& path);
     // The names in a folder, or nothing when it cannot be read (platform::listFolder).
     virtual std::optional<std::vector<std::string>> listFolder(const std::string& folder);
+    // A file's text when it holds at most `limit` bytes (platform::readSmallFile).
+    virtual std::optional<std::string> readSmallFile(const std::string& path, std::size_t limit);
+    // Where the user's XDG folder settings are, when anywhere (platform::userDirsFile).
+    virtual std::optional<std::string> userDirsFile();
     // Whether the path leads to a file or a folder, not a FIFO, socket or device
     // (platform::isFileOrFolder).
     virtual bool isFileOrFolder(const std::string& path);

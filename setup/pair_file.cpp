@@ -100,16 +100,16 @@ std::optional<std::string> desktopFromUserDirs(std::string_view text, const std:
     return found;
 }
 
-std::vector<std::string> desktopFolders() {
-    const std::string home = platform::homeDirectory();
+std::vector<std::string> desktopFolders(Effects& effects) {
+    const std::string home = effects.homeDirectory();
     if (home.empty())
         return {};
     std::vector<std::string> folders;
-    if (const std::optional<std::string> settings = platform::userDirsFile())
-        if (auto text = platform::readSmallFile(*settings, kUserDirsLimit))
+    if (const std::optional<std::string> settings = effects.userDirsFile())
+        if (auto text = effects.readSmallFile(*settings, kUserDirsLimit))
             if (auto desktop = desktopFromUserDirs(*text, home))
                 folders.push_back(std::move(*desktop));
-    std::string usual = platform::inHomeDirectory(contract::desktopFolder);
+    std::string usual = inHome(effects, contract::desktopFolder);
     if (folders.empty() || folders.front() != usual)
         folders.push_back(std::move(usual));
     return folders;

@@ -20,7 +20,7 @@ std::optional<std::string> desktopFromUserDirs(std::string_view text, const std:
 // Where to look, each folder once: the XDG desktop folder from $XDG_CONFIG_HOME/user-dirs.dirs
 // (~/.config when that variable holds no absolute path) when it names one, then ~/Desktop.
 // Empty when there is no home directory. Read afresh at each call.
-std::vector<std::string> desktopFolders();
+std::vector<std::string> desktopFolders(Effects& effects);
 
 // The full path of the entry, directly in one of the folders, whose name ends with
 // ".tovikpair", which is a file or a folder (a bundle may be one; a link counts by what it

@@ -25,7 +25,7 @@ const Moment until = since + 1min;
 // Where the pair step looks: the desktop folders as they stand at the call.
 std::optional<std::string> newestPairFile(Moment from, Moment to = until) {
     Effects real;
-    return newestPairFileIn(real, desktopFolders(), from, to);
+    return newestPairFileIn(real, desktopFolders(real), from, to);
 }
 
 // A link's own time is set; what it leads to is made anew.
@@ -261,11 +261,12 @@ TEST(UserDirs, TheDesktopFolderAsTheShellReadsIt) {
 }
 
 TEST_F(PairFile, LooksInTheXdgDesktopFolderAndTakesTheNewer) {
+    Effects real;
     const std::string named = home.path() + "/Mein Schreibtisch";
-    EXPECT_EQ(desktopFolders(), std::vector<std::string>{desktop()}) << "no settings";
+    EXPECT_EQ(desktopFolders(real), std::vector<std::string>{desktop()}) << "no settings";
     writeFile(home.path() + "/.config/user-dirs.dirs",
               "XDG_DESKTOP_DIR=\"$HOME/Mein Schreibtisch\"\n");
-    EXPECT_EQ(desktopFolders(), (std::vector<std::string>{named, desktop()}));
+    EXPECT_EQ(desktopFolders(real), (std::vector<std::string>{named, desktop()}));
 
     makeFolder(named);
     writeFile(named + "/a.tovikpair", "pair");
@@ -280,10 +281,11 @@ TEST_F(PairFile, LooksInTheXdgDesktopFolderAndTakesTheNewer) {
 }
 
 TEST_F(PairFile, SettingsFromXdgConfigHomeAndTheUsualFolderOnce) {
+    Effects real;
     TempDir config;
     ScopedVariable configHome("XDG_CONFIG_HOME", config.path());
     writeFile(config.path() + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"/elsewhere\"\n");
-    EXPECT_EQ(desktopFolders(), (std::vector<std::string>{"/elsewhere", desktop()}));
+    EXPECT_EQ(desktopFolders(real), (std::vector<std::string>{"/elsewhere", desktop()}));
     writeFile(config.path() + "/user-dirs.dirs", "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n");
-    EXPECT_EQ(desktopFolders(), std::vector<std::string>{desktop()});
+    EXPECT_EQ(desktopFolders(real), std::vector<std::string>{desktop()});
 }
