@@ -1,6 +1,7 @@
 // The shell runner side by side with the plainest way to do the same work, so that
 // scripts/bench-shell.sh can print what the runner adds as ratios.
 #include "app/step_progress.h"
+#include "bench/idle_view.h"
 #include "shell/shell.h"
 #include "text/shown_text.h"
 
@@ -96,16 +97,6 @@ void shellObserved(benchmark::State& state, const std::string& commandLine) {
             state.SkipWithError("the output did not all come through");
     }
 }
-
-// A view that takes the running step's lines and does nothing with them.
-class IdleView final : public RunView {
-  public:
-    void stepStarted(std::size_t, const std::string&) override {}
-    void stepProgress(std::size_t, const std::string&) override {}
-    void stepEnded(std::size_t, bool, const std::string&) override {}
-    void runEnded(const RunEnd&) override {}
-    void retryingFrom(std::size_t) override {}
-};
 
 // As the runner follows a step's command: each piece counted, and handed on to the running
 // step's line.

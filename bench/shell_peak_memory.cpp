@@ -4,6 +4,7 @@
 // to the running step's line (app/step_progress.h), as in a run.
 // Usage: shell_peak_memory [--live] <command line>
 #include "app/step_progress.h"
+#include "bench/idle_view.h"
 #include "bench/peak_memory.h"
 #include "shell/shell.h"
 
@@ -12,16 +13,6 @@
 #include <string>
 
 namespace {
-
-// Takes the running step's lines and does nothing with them.
-class IdleView final : public RunView {
-  public:
-    void stepStarted(std::size_t, const std::string&) override {}
-    void stepProgress(std::size_t, const std::string&) override {}
-    void stepEnded(std::size_t, bool, const std::string&) override {}
-    void runEnded(const RunEnd&) override {}
-    void retryingFrom(std::size_t) override {}
-};
 
 class CountingObserver : public CommandObserver {
   public:
