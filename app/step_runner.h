@@ -33,11 +33,11 @@ class StepRunner {
     StepRunner& operator=(const StepRunner&) = delete;
 
     // Runs the steps on the calling thread and returns once the view has the run's end;
-    // whether every step succeeded. Trying again runs on the installer's own worker thread.
+    // whether every step succeeded. Trying again runs on the runner's own worker thread.
     // Not on the thread a view draws on: the running step's line is handed to the view from
     // another thread, which that one would wait for.
     bool run();
-    // Runs them on the installer's own worker thread; returns at once.
+    // Runs them on the runner's own worker thread; returns at once.
     void start();
 
   private:

@@ -101,12 +101,15 @@ std::string usersShell() {
                                 : fromVariable;
 }
 
-std::string inHomeDirectory(std::string_view tail) {
-    const std::string home = homeDirectory();
+std::string underHome(const std::string& home, std::string_view tail) {
     if (home.empty())
         return {};
     // At the root the tail's own leading slash is the only one needed.
     return home == "/" ? std::string(tail) : home + std::string(tail);
+}
+
+std::string inHomeDirectory(std::string_view tail) {
+    return underHome(homeDirectory(), tail);
 }
 
 std::string xdgFolder(const char* variable, std::string_view inHome) {

@@ -31,7 +31,9 @@ std::string usersShell();
 std::string absolutePathTidied(std::string path);
 
 // A path inside the home directory: the home followed by `tail`, which begins with "/";
-// empty when there is no home directory.
+// empty when there is no home directory (`home` empty).
+std::string underHome(const std::string& home, std::string_view tail);
+// The same for this user's home directory.
 std::string inHomeDirectory(std::string_view tail);
 
 // One of freedesktop.org's XDG base directories: what `variable` holds when it is an absolute

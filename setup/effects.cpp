@@ -68,9 +68,5 @@ std::optional<std::string> Effects::environmentValue(const char* name) {
 }
 
 std::string inHome(Effects& effects, std::string_view path) {
-    const std::string home = effects.homeDirectory();
-    if (home.empty())
-        return {};
-    // At the root the path's own leading slash is the only one needed.
-    return home == "/" ? std::string(path) : home + std::string(path);
+    return platform::underHome(effects.homeDirectory(), path);
 }

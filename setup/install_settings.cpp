@@ -204,9 +204,10 @@ std::optional<DownloadStop> downloadStopIn(std::string_view output) {
         return DownloadStop::tooLarge;
     // The two that curl reports: no proxy bears on them.
     if (auto failure = downloadFailureIn(output, {})) {
-        if (troubleOf(*failure) == DownloadTrouble::notHttps)
+        const DownloadTrouble trouble = troubleOf(*failure);
+        if (trouble == DownloadTrouble::notHttps)
             return DownloadStop::notHttps;
-        if (troubleOf(*failure) == DownloadTrouble::tooSlow)
+        if (trouble == DownloadTrouble::tooSlow)
             return DownloadStop::tooSlow;
     }
     return std::nullopt;

@@ -1,7 +1,6 @@
 #include "setup/steps.h"
 
 #include "platform/files.h"
-#include "platform/process.h"
 #include "setup/contract.h"
 #include "setup/download_failure.h"
 #include "setup/install_settings.h"
@@ -26,8 +25,6 @@ std::string toolCommand(const ToolPath& toolPath, std::string_view words) {
     return shellQuote(*toolPath) + " " + std::string(words);
 }
 
-// A path in a note goes through shownText: file names are bytes, a note is text, made so as
-// command output is. Command lines keep the exact bytes.
 Remedy remedyFor(DownloadTrouble trouble) {
     switch (trouble) {
     case DownloadTrouble::hostNotFound:
@@ -47,6 +44,8 @@ Remedy remedyFor(DownloadTrouble trouble) {
     // The command would fetch the same missing address.
     case DownloadTrouble::noScriptThere:
         return Remedy::newInstaller;
+    // A redirect away from https is what a network's sign-in page does; the command for
+    // Terminal would meet the same.
     case DownloadTrouble::accessRefused:
     case DownloadTrouble::notHttps:
         return Remedy::tryAgainOnceNetworkAllows;
@@ -59,6 +58,8 @@ Remedy remedyFor(DownloadTrouble trouble) {
     return Remedy::terminalCommand;
 }
 
+// A path in a note goes through shownText: file names are bytes, a note is text, made so as
+// command output is. Command lines keep the exact bytes.
 StepOutcome getTool(const ToolPath& toolPath, const InstallSettings& settings, Effects& effects) {
     if (auto found = findTovik(effects, settings.freshInstall)) {
         *toolPath = *found;
@@ -71,15 +72,13 @@ StepOutcome getTool(const ToolPath& toolPath, const InstallSettings& settings, E
         if (auto mismatch = scriptMismatchIn(install.out))
             return {false, notTheScriptNote(host, mismatch->webPage),
                     mismatch->webPage ? Remedy::tryAgainOnceNetworkAllows : Remedy::newInstaller};
-        // A redirect away from https is what a network's sign-in page does; the command for
-        // Terminal would meet the same.
-        if (auto stop = downloadStopIn(install.out))
-            return {false, downloadStopNote(*stop, host),
-                    *stop == DownloadStop::notHttps ? Remedy::tryAgainOnceNetworkAllows
-                                                    : Remedy::terminalCommand};
+        // What curl reported, a redirect away from https and a server too slow among it.
         if (auto failure = downloadFailureIn(install.out, host))
             return {false, downloadFailureNote(*failure, host, settings.systemProxy),
                     remedyFor(troubleOf(*failure))};
+        // The line's own stops: no temporary folder, a body past any script's size.
+        if (auto stop = downloadStopIn(install.out))
+            return {false, downloadStopNote(*stop, host)};
         return {false, noteFrom(install)};
     }
     if (auto found = findTovik(effects, settings.freshInstall)) {

@@ -5,7 +5,6 @@
 
 #include "setup/effects.h"
 #include "setup/install_settings.h"
-#include "setup/notes.h"
 #include "setup/path_advice.h"
 #include "setup/remedy.h"
 
